@@ -38,6 +38,9 @@ SaveFolderSync g_folderSync = nullptr;
 SaveWrittenHook g_afterCommit = nullptr;
 SaveOwnerCall g_stagedOwner = nullptr;
 SaveSweepStepHook g_beforeSweepMoves = nullptr;
+SaveSweepStepHook g_afterSweepMovesAside = nullptr;
+SaveStagingHook g_beforeStagedLock = nullptr;
+SaveUnnamedOpen g_unnamedOpen = nullptr;
 // What the last write on this thread left at its name, where it failed after its file took it.
 thread_local SaveNameLeft g_nameLeft = SaveNameLeft::kUntaken;
 
@@ -67,27 +70,94 @@ bool Names(int folder, const char* name, const struct stat& st) {
            now.st_ino == st.st_ino;
 }
 
-// A new temporary file beside `name`, held by this writer: its lock, kept
-// while the descriptor is open, tells a start that a writer is at it, so a
-// start removes only a file no writer holds (a killed writer's). A start
-// that met the file before it was locked may be removing it; then it has
-// lost its name (or holds it under another while it goes), and another is
-// made. The descriptor, its name in `temporary`; -1 with errno.
-int CreateStaged(int folder, const char* name, std::string& temporary) {
+// Locks a new staged file, as its writer holds it while the descriptor is
+// open; false where another (a start's sweep) holds it first. A file system
+// that takes no lock gives a start none either, and such a start removes
+// nothing.
+bool LockStaged(int fd) {
+    if (g_beforeStagedLock) g_beforeStagedLock();
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// Whether an open(2) of a file without a name failed because the file
+// system (or the kernel) makes none, rather than for the folder's sake.
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A new file without a name in the folder, locked, then given a staged
+// name beside `name`: so no name of the folder names it before its lock
+// holds. The descriptor, its name in `temporary`; -1 with errno, and
+// `unsupported` where the file system (or /proc, through which the name is
+// given) has no such way, so the caller makes it by name instead.
+int CreateUnnamedStaged(int folder, const char* name, std::string& temporary, bool& unsupported) {
+    unsupported = false;
+    const int fd =
+        g_unnamedOpen ? g_unnamedOpen(folder) : ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        unsupported = NoUnnamedFiles(errno);
+        return -1;
+    }
+    // No other can reach the file to hold it first.
+    LockStaged(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int error = EEXIST;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryName(name);
-        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // A name another file takes at once after the link is the other's.
+        if (::linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (Names(folder, temporary.c_str(), st)) return fd;
+            continue;
+        }
+        if (errno == EEXIST) continue;
+        error = errno;
+        // No /proc to give the name through, or a file system that links
+        // no file without a name.
+        unsupported = error == ENOENT || error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+        break;
+    }
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+// A new temporary file beside `name`, held by this writer: its lock, kept
+// while the descriptor is open, tells a start that a writer is at it, so a
+// start removes only a file no writer holds (a killed writer's). Where the
+// file system can, the file is locked before it has a name; elsewhere it is
+// made under its name and locked the moment after, and a start that met it
+// in between may be removing it: then it has lost its name (or holds it
+// under another while it goes), and another is made. The descriptor, its
+// name in `temporary`; -1 with errno.
+int CreateStaged(int folder, const char* name, std::string& temporary) {
+    bool unsupported = false;
+    const int unnamed = CreateUnnamedStaged(folder, name, temporary, unsupported);
+    if (unnamed >= 0 || !unsupported) return unnamed;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryName(name);
+        const int fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
-        // A file system that takes no lock gives a start none either, and
-        // such a start removes nothing.
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        const bool held = LockStaged(fd);
         struct stat st;
         if (held && ::fstat(fd, &st) == 0 && Names(folder, temporary.c_str(), st)) return fd;
         ::close(fd);
     }
     errno = EEXIST;
     return -1;
+}
+
+// Removes the staged name `temporary` as the file open as `fd`
+// (File_RemoveIfNames): a file another program puts at that name, since or
+// in that instant, stays there.
+void DropStagedName(int folder, const std::string& temporary, int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) File_RemoveIfNames(folder, temporary.c_str(), st);
 }
 
 // What a write may replace at its name.
@@ -116,7 +186,8 @@ bool MayTake(int folder, const char* name, Over over) {
 
 // The bytes in a new temporary file beside `name` in the folder, on the
 // disk: its name in `temporary`; its descriptor, which holds its lock until
-// it is closed. -1 with errno; nothing then stays behind.
+// it is closed, and reads the bytes back where they must be staged anew.
+// -1 with errno; nothing then stays behind.
 int StageFile(int folder, const char* name, SaveWriteSource source, void* context, std::string& temporary) {
     const int fd = CreateStaged(folder, name, temporary);
     if (fd < 0) return -1;
@@ -135,7 +206,7 @@ int StageFile(int folder, const char* name, SaveWriteSource source, void* contex
     if (ok) ok = ::fsync(fd) == 0;
     if (ok) return fd;
     const int error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
+    DropStagedName(folder, temporary, fd);
     ::close(fd);
     errno = error;
     return -1;
@@ -148,37 +219,131 @@ bool SyncFolder(int folder) {
     return (g_folderSync ? g_folderSync(folder) : ::fsync(folder)) == 0 || errno == EINVAL;
 }
 
-// Gives the temporary file `name`. The name may have turned into something
-// the write may not replace since it was checked; rename would replace a
-// link itself (not its target), but only kPlainFileOrLink lets it. With
-// kNothing a name whose folder cannot be synced is given back, so it stands
-// free as before and the file is staged again; otherwise the file keeps the
-// name it took, and the write fails all the same (LoadSave_LastWriteName). A
-// move that never replaces, where the rename takes no flag, may also fail
-// with the file at both names (neither could go again).
-bool CommitFile(int folder, const std::string& temporary, const char* name, Over over) {
-    if (over != Over::kNothing && !MayTake(folder, name, over)) return false;
-    struct stat staged;
-    if (::fstatat(folder, temporary.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    const bool ok = over == Over::kNothing ? File_MoveNoReplace(folder, temporary.c_str(), folder, name)
-                                           : ::renameat(folder, temporary.c_str(), folder, name) == 0;
-    if (!ok) {
-        const int error = errno;
-        if (over == Over::kNothing && Names(folder, name, staged) && Names(folder, temporary.c_str(), staged))
-            g_nameLeft = SaveNameLeft::kTwoNames;
-        errno = error;
-        return false;
+// How many times a write stages its bytes anew where another program's
+// file took its staged name, before it fails.
+constexpr int kStagings = 4;
+
+// Hands out the bytes of a staged file again, read through its descriptor
+// (whose file may have lost its name), for a file staged anew.
+struct StagedBytes {
+    int fd;
+    off_t at;
+};
+long long FromStagedFile(void* context, void* data, size_t size) {
+    StagedBytes* from = static_cast<StagedBytes*>(context);
+    for (;;) {
+        const ssize_t n = ::pread(from->fd, data, size, from->at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        from->at += n;
+        return n;
     }
-    if (!SyncFolder(folder)) {
-        const int error = errno;
-        const bool givenBack = over == Over::kNothing && Names(folder, name, staged) &&
-                               ::renameat(folder, name, folder, temporary.c_str()) == 0;
-        g_nameLeft = givenBack ? SaveNameLeft::kGivenBack : SaveNameLeft::kUnsynced;
-        errno = error;
-        return false;
+}
+
+// What a write's staged name holds once taken aside.
+enum class StagedAside {
+    kOurs,    // the write's file, now at a name of the write's own
+    kLost,    // another file, or nothing: the write's file lost its name (its bytes are in the descriptor)
+    kFailed,  // the name could not be taken aside (errno)
+};
+
+// Takes the staged name `temporary` aside onto a name of the write's own
+// (File_TakeAside), which no other program reaches, and looks at it there:
+// the rename that gives the file its name then moves the write's file
+// (`ours`), never one another program renamed onto the staged name before
+// it. Such a file goes back to the staged name, or is kept where that has
+// been taken again (File_GiveBack). `temporary` becomes the write's own
+// name; one that is of that form already is the write's own.
+StagedAside TakeStagedAside(int folder, std::string& temporary, const struct stat& ours) {
+    if (!File_NameOwnNameIsBeside(temporary.c_str()).empty())
+        return Names(folder, temporary.c_str(), ours) ? StagedAside::kOurs : StagedAside::kLost;
+    std::string own;
+    if (!File_TakeAside(folder, temporary.c_str(), own))
+        return errno == ENOENT ? StagedAside::kLost : StagedAside::kFailed;
+    if (Names(folder, own.c_str(), ours)) {
+        temporary = own;
+        return StagedAside::kOurs;
     }
-    if (g_afterCommit) g_afterCommit();
+    File_GiveBack(folder, own, temporary.c_str());
+    return StagedAside::kLost;
+}
+
+// The bytes of the staged file open as `fd`, whose name is lost, staged
+// anew beside `name`: `fd` and `temporary` become the new file's.
+bool StageAgain(int folder, const char* name, int& fd, std::string& temporary) {
+    StagedBytes bytes{fd, 0};
+    std::string fresh;
+    const int again = StageFile(folder, name, FromStagedFile, &bytes, fresh);
+    if (again < 0) return false;
+    ::close(fd);
+    fd = again;
+    temporary = std::move(fresh);
     return true;
+}
+
+// The name a write's file took, given up again where its folder could not
+// be synced: taken aside onto a name of the write's own beside its staged
+// one, and where that holds the write's file (`ours`), the file is staged
+// there; a file another program put at the name since goes back to it, and
+// the write's file no longer has the name either. Whether it has not.
+bool GiveNameUp(int folder, const char* name, std::string& temporary, const struct stat& ours) {
+    const std::string staged = File_NameOwnNameIsBeside(temporary.c_str());
+    std::string own;
+    if (!File_TakeAside(folder, name, own, staged.empty() ? temporary.c_str() : staged.c_str())) return false;
+    if (Names(folder, own.c_str(), ours)) {
+        temporary = own;
+        return true;
+    }
+    File_GiveBack(folder, own, name);
+    return true;
+}
+
+// Gives the staged file open as `fd` (at `temporary`) the name `name`. The
+// name may have turned into something the write may not replace since it
+// was checked; rename would replace a link itself (not its target), but
+// only kPlainFileOrLink lets it. The staged name is first taken aside onto
+// one of the write's own (TakeStagedAside), so the file that takes `name`
+// is the write's; where another program's file had taken the staged name,
+// the bytes are staged anew (`fd` and `temporary` then name the new file)
+// and tried again, a few times. With kNothing a name whose folder cannot be
+// synced is given back, so it stands free as before and the file is staged
+// again; otherwise the file keeps the name it took, and the write fails all
+// the same (LoadSave_LastWriteName). A move that never replaces, where the
+// rename takes no flag, may also fail with the file at both names (neither
+// could go again).
+bool CommitFile(int folder, int& fd, std::string& temporary, const char* name, Over over) {
+    for (int staging = 0; staging < kStagings; ++staging) {
+        if (over != Over::kNothing && !MayTake(folder, name, over)) return false;
+        struct stat ours;
+        if (::fstat(fd, &ours) != 0) return false;
+        const StagedAside aside = TakeStagedAside(folder, temporary, ours);
+        if (aside == StagedAside::kFailed) return false;
+        if (aside == StagedAside::kLost) {
+            if (!StageAgain(folder, name, fd, temporary)) return false;
+            continue;
+        }
+        const bool ok = over == Over::kNothing ? File_MoveOwnNoReplace(folder, temporary.c_str(), folder, name)
+                                               : ::renameat(folder, temporary.c_str(), folder, name) == 0;
+        if (!ok) {
+            const int error = errno;
+            if (over == Over::kNothing && Names(folder, name, ours) && Names(folder, temporary.c_str(), ours))
+                g_nameLeft = SaveNameLeft::kTwoNames;
+            errno = error;
+            return false;
+        }
+        if (!SyncFolder(folder)) {
+            const int error = errno;
+            const bool givenBack =
+                over == Over::kNothing && Names(folder, name, ours) && GiveNameUp(folder, name, temporary, ours);
+            g_nameLeft = givenBack ? SaveNameLeft::kGivenBack : SaveNameLeft::kUnsynced;
+            errno = error;
+            return false;
+        }
+        if (g_afterCommit) g_afterCommit();
+        return true;
+    }
+    errno = EAGAIN;
+    return false;
 }
 
 // Replaces the file `name` in the folder as a whole: the bytes go to a
@@ -192,13 +357,13 @@ bool CommitFile(int folder, const std::string& temporary, const char* name, Over
 bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* context, Over over) {
     if (!MayTake(folder, name, over)) return false;
     std::string temporary;
-    const int fd = StageFile(folder, name, source, context, temporary);
+    int fd = StageFile(folder, name, source, context, temporary);
     if (fd < 0) return false;
-    const bool committed = CommitFile(folder, temporary, name, over);
+    const bool committed = CommitFile(folder, fd, temporary, name, over);
     const int error = errno;
     // A temporary name that could not go once the file had its own is left
     // for the next start (LoadSave_RemoveAbandonedStagedFiles).
-    if (!committed && g_nameLeft != SaveNameLeft::kTwoNames) ::unlinkat(folder, temporary.c_str(), 0);
+    if (!committed && g_nameLeft != SaveNameLeft::kTwoNames) DropStagedName(folder, temporary, fd);
     ::close(fd);
     errno = error;
     return committed;
@@ -305,12 +470,30 @@ SaveSweepStepHook LoadSave_SetBeforeSweepMovesHook(SaveSweepStepHook hook) {
     return old;
 }
 
+SaveSweepStepHook LoadSave_SetAfterSweepMovesAsideHook(SaveSweepStepHook hook) {
+    const SaveSweepStepHook old = g_afterSweepMovesAside;
+    g_afterSweepMovesAside = hook;
+    return old;
+}
+
+SaveUnnamedOpen LoadSave_SetUnnamedFileOpen(SaveUnnamedOpen call) {
+    const SaveUnnamedOpen old = g_unnamedOpen;
+    g_unnamedOpen = call;
+    return old;
+}
+
+SaveStagingHook LoadSave_SetBeforeStagedLockHook(SaveStagingHook hook) {
+    const SaveStagingHook old = g_beforeStagedLock;
+    g_beforeStagedLock = hook;
+    return old;
+}
+
 SaveStagedFile::~SaveStagedFile() { Drop(); }
 
 void SaveStagedFile::Release(bool remove) {
     if (folder_ < 0) return;
     const int error = errno;
-    if (remove) ::unlinkat(folder_, temporary_.c_str(), 0);
+    if (remove) DropStagedName(folder_, temporary_, file_);
     ::close(file_);
     ::close(folder_);
     errno = error;
@@ -354,7 +537,7 @@ bool SaveStagedFile::Place(SaveStagedOver over) {
         errno = EINVAL;
         return false;
     }
-    if (CommitFile(folder_, temporary_, leaf_.c_str(),
+    if (CommitFile(folder_, file_, temporary_, leaf_.c_str(),
                    over == SaveStagedOver::kNothing ? Over::kNothing : Over::kPlainFileOrLink)) {
         Release(false);
         return true;
@@ -382,8 +565,12 @@ bool IsCount(const std::string& digits, unsigned long long least, unsigned long 
 // form TemporaryName gives `name` or one of its copies: "." the name,
 // ".saving-", the writer's process id, "-" and its count; "" when it has not.
 // Only a name shorter than the part a staged name keeps of it is known whole
-// from the staged name.
+// from the staged name. A name of a writer's or a start's own beside such a
+// name (File_OwnNameBeside), under which a write or a sweep looks at a
+// staged file for a moment, is that staged file's too.
 std::string StagedFor(const char* entry, const std::string& name, SaveCopyNameTest isCopy) {
+    const std::string beside = File_NameOwnNameIsBeside(entry);
+    if (!beside.empty()) entry = beside.c_str();
     if (entry[0] != '.') return "";
     const std::string rest = entry + 1;
     const size_t mark = rest.rfind(kStagedMark);
@@ -432,15 +619,23 @@ bool AbandonedNow(int folder, int fd, const std::string& target, struct stat& st
     return ::fstat(fd, &st) == 0 && LeftByAWriter(folder, st, target) && !RecordLocked(fd);
 }
 
-// Moves the entry to a staged name for `target` of this process's own, made
-// only where nothing stands; that name in `aside`.
-bool MoveAside(int folder, const char* entry, const std::string& target, std::string& aside) {
+// Moves the entry to a name of this process's own beside it
+// (File_OwnNameBeside, of a staged file's form still, so a start killed
+// then leaves it for the next), made only where nothing stands; that name
+// in `aside`.
+bool MoveAside(int folder, const char* entry, std::string& aside) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        aside = TemporaryName(target.c_str());
+        aside = File_OwnNameBeside(entry);
         if (File_MoveNoReplace(folder, entry, folder, aside.c_str())) return true;
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+// The last part of a path.
+std::string LastPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Removes the staged file `entry` of the folder (for `target`) when a
@@ -448,32 +643,40 @@ bool MoveAside(int folder, const char* entry, const std::string& target, std::st
 // Its lock is taken (exclusive, which any other lock on it refuses) while it
 // goes, so a writer that made it a moment ago either holds it first or finds
 // it gone. What goes is the file checked, not whatever the name holds by
-// then: the name is moved aside to one of this game's own, and only where
-// that names the file checked, still abandoned, is it removed; a file
-// another program renamed onto the entry meanwhile is moved back.
-bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target) {
+// then: the name is moved aside to one of this game's own, which no other
+// program can foresee, and only where that names the file checked, still
+// abandoned, is it removed; a file another program renamed onto the entry
+// meanwhile goes back, or, where the entry has been taken again since, is
+// kept under a name of its own (File_GiveBack). So does one the move aside
+// itself took back from the entry (where the rename takes no flag). Each
+// kept one's names in `kept`. Whether the file went.
+bool RemoveWhenAbandoned(int folder, const char* entry, const std::string& target, std::vector<SaveKeptFile>& kept) {
     const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    const size_t keptBefore = File_KeptFileCount();
     struct stat held, now;
     bool removed = false;
     if (AbandonedNow(folder, fd, target, held) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && Names(folder, entry, held)) {
         if (g_beforeSweepMoves) g_beforeSweepMoves(entry);
         std::string aside;
-        if (MoveAside(folder, entry, target, aside)) {
+        if (MoveAside(folder, entry, aside)) {
+            if (g_afterSweepMovesAside) g_afterSweepMovesAside(entry);
             if (Names(folder, aside.c_str(), held) && AbandonedNow(folder, fd, target, now))
                 removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
             else
-                File_MoveNoReplace(folder, aside.c_str(), folder, entry);
+                File_GiveBack(folder, aside, entry);
         }
     }
     ::close(fd);
+    // Told by the sweep's caller as files the sweep kept, in the folder's own names.
+    for (const FileKeptFile& k : File_TakeKeptFiles(keptBefore)) kept.push_back({LastPart(k.name), LastPart(k.kept)});
     return removed;
 }
 
 }  // namespace
 
 std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
-                                                             SaveCopyNameTest isCopy) {
+                                                             SaveCopyNameTest isCopy, std::vector<SaveKeptFile>* kept) {
     std::vector<std::string> removed;
     if (!folder || !name || !*name) return removed;
     // The callers name what they removed in their own words.
@@ -490,8 +693,10 @@ std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder,
         }
         ::closedir(entries);
     }
+    std::vector<SaveKeptFile> keptHere;
     for (const auto& [entry, target] : staged)
-        if (RemoveWhenAbandoned(fd, entry.c_str(), target)) removed.push_back(entry);
+        if (RemoveWhenAbandoned(fd, entry.c_str(), target, keptHere)) removed.push_back(entry);
+    if (kept) kept->insert(kept->end(), keptHere.begin(), keptHere.end());
     ::close(fd);
     return removed;
 }

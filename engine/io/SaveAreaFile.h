@@ -18,10 +18,15 @@
 // The replacement is atomic: the bytes go to a temporary file beside the old
 // one, are synced, and then renamed over it, and the folder is synced so the
 // name reaches the disk too; a crash or failure at any point keeps the old
-// file whole. False when the file could not be written (callers report it in
-// their own words); no partly written file stays behind. A folder that could
-// not be synced once the file took its name fails the write as well, though
-// the file keeps the name (LoadSave_LastWriteName says so).
+// file whole. The file renamed is the write's own: the temporary name is
+// first taken aside onto a name of the write's (File_TakeAside) and looked
+// at there, so a file another program renames onto the temporary name goes
+// back to it (or, where that is taken again, is kept: File_TakeKeptFiles),
+// and the bytes, still in the write's hands, are written anew. False when
+// the file could not be written (callers report it in their own words); no
+// partly written file stays behind. A folder that could not be synced once
+// the file took its name fails the write as well, though the file keeps the
+// name (LoadSave_LastWriteName says so).
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // LoadSave_WriteSaveFile for a file that must never replace another (a copy
@@ -51,8 +56,13 @@ enum class SaveStagedOver {
 // the name's folder (LoadSave_WriteSaveFile's folders and rules) and syncs
 // them; Place gives that file the name. A file never placed is removed
 // when the object goes. The temporary file ("." the name ".saving-" the
-// process id "-" a count) is locked while the object holds it, as every
-// writer here locks its own (LoadSave_RemoveAbandonedStagedFiles).
+// process id "-" a count; once Place has taken it aside, that with
+// ".moving-" and 16 random hex digits after it) is locked while the object
+// holds it, as every
+// writer here locks its own (LoadSave_RemoveAbandonedStagedFiles): made
+// without a name and locked before it is given that one, where the file
+// system makes files without a name (and /proc is there to name it
+// through); elsewhere locked the moment after it is made under it.
 class SaveStagedFile {
 public:
     SaveStagedFile() = default;
@@ -102,6 +112,18 @@ long long SaveSource_FromMemory(void* context, void* data, size_t size);
 // it replaces; null (the default) runs none.
 using SaveWriteStepHook = bool (*)();
 SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook);
+// Called once a write's temporary file is made, just before it is locked
+// (null, the default: none), so a test can stand in for another game's
+// start that sweeps the save area in the instant between. Returns the hook
+// it replaces.
+using SaveStagingHook = void (*)();
+SaveStagingHook LoadSave_SetBeforeStagedLockHook(SaveStagingHook hook);
+// Stands in for the open(2) that makes a write's temporary file without a
+// name in `folder` (O_TMPFILE; null: the system's own), so a test can be on
+// a file system that makes none (-1 with EOPNOTSUPP), where the file is made
+// under its name instead. Returns the call it replaces.
+using SaveUnnamedOpen = int (*)(int folder);
+SaveUnnamedOpen LoadSave_SetUnnamedFileOpen(SaveUnnamedOpen call);
 // Called once a write's file has taken its name (null, the default: none),
 // so a test can stand in for another writer that replaces it at once.
 // Returns the hook it replaces.
@@ -124,6 +146,13 @@ enum class SaveNameLeft {
 };
 SaveNameLeft LoadSave_LastWriteName();
 
+// A file a sweep (below) set aside and could not give its name back: the
+// staged name it stood at, and the name it is kept under.
+struct SaveKeptFile {
+    std::string entry;
+    std::string kept;
+};
+
 // Whether `entry` is a name a writer gives a copy of the file `name` (null:
 // none is).
 using SaveCopyNameTest = bool (*)(const char* name, const char* entry);
@@ -136,13 +165,19 @@ using SaveCopyNameTest = bool (*)(const char* name, const char* entry);
 // the other is the name it was written for: a writer killed between the link
 // and the removal of its temporary name, where the rename takes no flag),
 // and held by no lock, neither a flock (a writer's, shared or exclusive) nor
-// a record lock (fcntl, lockf). Anything else stays. The file removed is the
-// one checked: each is first moved aside to a temporary name of this
-// process's own, made where nothing stands, and removed only where that
-// name holds the file checked and it is still as above; else it goes back
-// to its name. The names removed.
+// a record lock (fcntl, lockf). Anything else stays. A name a writer or a
+// start gives such a file for a moment (File_OwnNameBeside) is taken as
+// that file's. The file removed is the one checked: each is first moved
+// aside to a name of this process's own that no other program can foresee
+// (File_OwnNameBeside), made where nothing stands, and removed only where
+// that name holds the file checked and it is still as above; else it goes
+// back to its name, or, where another file took that name meanwhile, it is
+// kept under the name with ".kept" (then "-2", "-3", ...), of a form no
+// sweep removes, made where nothing stands, and told in `kept` (where
+// given), as is one the move aside itself gave back so. The names removed.
 std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder, const char* name,
-                                                             SaveCopyNameTest isCopy = nullptr);
+                                                             SaveCopyNameTest isCopy = nullptr,
+                                                             std::vector<SaveKeptFile>* kept = nullptr);
 // Called in LoadSave_RemoveAbandonedStagedFiles once a file has passed its
 // checks, before it is moved aside (null, the default: none), with its
 // name, so a test can stand in for another program that renames a file of
@@ -150,6 +185,11 @@ std::vector<std::string> LoadSave_RemoveAbandonedStagedFiles(const char* folder,
 // replaces.
 using SaveSweepStepHook = void (*)(const char* entry);
 SaveSweepStepHook LoadSave_SetBeforeSweepMovesHook(SaveSweepStepHook hook);
+// Called there once the file is moved aside, before it is checked again
+// (null, the default: none), with the name it stood at, so a test can stand
+// in for another program that takes that name again in the instant between.
+// Returns the hook it replaces.
+SaveSweepStepHook LoadSave_SetAfterSweepMovesAsideHook(SaveSweepStepHook hook);
 // Stands in for the process's user (geteuid) as the owner a file must have
 // to be removed so (null: the system's own), so a test that cannot give a
 // file to another user can make its own another user's. Returns the call it

@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "engine/platform/QuitSignals.h"
+
 namespace {
 
 std::atomic<uint64_t> g_nextToken{1};
@@ -127,7 +129,12 @@ bool Thread::Start(ThreadRoutine routine, void* argument, const char* name, int 
     m_priority = priority;
     m_running.store(true, std::memory_order_release);
     pthread_t* t = new pthread_t;
-    int err = pthread_create(t, nullptr, Thread_StartRoutine, this);
+    int err;
+    {
+        // The process's quit signals stay with the main thread.
+        const QuitSignalsHeldBack held;
+        err = pthread_create(t, nullptr, Thread_StartRoutine, this);
+    }
     if (err != 0) {
         delete t;
         m_lastError = static_cast<uint32_t>(err);

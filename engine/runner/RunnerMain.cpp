@@ -83,10 +83,13 @@ void ApplyQuitBurstSetting() {
         std::fprintf(stderr, "ENGINE_QUIT_BURST_MS: not a number of milliseconds from 0 to 86400000: %s\n", text);
 }
 
-void FreeProcessState() {
+// Frees what the process set up, and gives the exit code it leaves with:
+// `code`, or 128 + the first quit signal where one came, also one taken as
+// the run ends.
+int EndProcess(int code) {
     g_QuitAskedProbe.store(nullptr, std::memory_order_relaxed);
     // A copy of the first quit signal may still come as the process leaves.
-    RunnerHost_KeepQuitSignalsToTheEnd();
+    const int signal = RunnerHost_KeepQuitSignalsToTheEnd();
     Runner_InstallServices(false);
     Runner_InstallCollisionServices(false);
     Runner_InstallFileSource(false);
@@ -103,6 +106,7 @@ void FreeProcessState() {
     EngineDefaults_Release();
     RunnerConsoles_Restore();
     Runner_RemoveHeadlessHandlers();
+    return signal != 0 ? 128 + signal : code;
 }
 
 }  // namespace
@@ -130,8 +134,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     if (!Runner_JoinArguments(argc, argv, &commandLine, &badArgument)) {
         std::fprintf(stderr, "An argument holds a double quote, which the runner's command line cannot carry: %s\n",
                      badArgument);
-        FreeProcessState();
-        return 1;
+        return EndProcess(1);
     }
     Runner_SetCommandLine(commandLine);
     MM_FREE(commandLine);
@@ -160,10 +163,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
             unflattened = true;
         }
 
-        if (!Runner_EarlyInit()) {
-            FreeProcessState();
-            return 0;
-        }
+        if (!Runner_EarlyInit()) return EndProcess(0);
         Runner_StartUp();
         IRunnerWindow& window = RunnerHost_Window();
         window.Focus();
@@ -182,8 +182,5 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
         Common_Shutdown();
         FirstPass = 0;
     }
-    const int signal = RunnerHost_QuitSignal();
-    const int exitCode = signal != 0 ? 128 + signal : g_ExitCode;
-    FreeProcessState();
-    return exitCode;
+    return EndProcess(g_ExitCode);
 }

@@ -13,6 +13,7 @@
 #include "engine/code/QuitSignal.h"
 #include "engine/code/RunState.h"
 #include "engine/platform/Mutex.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/runstate/CommonServices.h"
 #include "engine/runstate/WindowMessage.h"
 
@@ -99,9 +100,7 @@ std::atomic<bool> g_runOver{false};
 std::atomic<bool> g_graceArmed{false};
 // The grace timer's exit code where no quit signal came (StartQuitGrace's).
 std::atomic<int> g_graceCode{1};
-// The hang-up (the terminal that started the game closed) ends the run as
-// INT and TERM do, its save written.
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+RunnerHostStepHook g_beforeRunOver = nullptr;
 
 int FirstQuitSignal() { return static_cast<int>(g_firstQuit.load() & 0xffu); }
 
@@ -210,12 +209,23 @@ void RunnerHost_CatchQuitSignals(bool on) {
     }
 }
 
-void RunnerHost_KeepQuitSignalsToTheEnd() {
-    if (!g_quitCaught.exchange(false)) return;
+int RunnerHost_KeepQuitSignalsToTheEnd() {
+    if (!g_quitCaught.exchange(false)) return FirstQuitSignal();
+    if (g_beforeRunOver) g_beforeRunOver();
     // Over before the timer stops: a first signal from now on arms none.
+    // And over before the first is read: one taken before this is read
+    // below, one taken after it sees the run over (both sides' steps are
+    // sequentially consistent), so none is lost between the two.
     g_runOver.store(true);
     StopGraceTimer();
     g_QuitSignalled.store(false, std::memory_order_relaxed);
+    return FirstQuitSignal();
+}
+
+RunnerHostStepHook RunnerHost_SetBeforeRunOverHook(RunnerHostStepHook hook) {
+    const RunnerHostStepHook old = g_beforeRunOver;
+    g_beforeRunOver = hook;
+    return old;
 }
 
 int RunnerHost_QuitSignal() { return FirstQuitSignal(); }

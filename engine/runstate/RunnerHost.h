@@ -276,24 +276,34 @@ bool RunnerHost_QuitAsked();
 // g_QuitSignalled (engine/code/QuitSignal.h), so a picture the game's thread
 // is decoding gives up at once. One event often sends its quit more than
 // once (a terminal's close: the shell's hang-up and the kernel's; timeout:
-// the child's and its group's), and two threads may take the copies at
-// once: a signal within the burst window after the first (of any of the
-// three kinds) asks nothing more. One after that window, or the grace time
+// the child's and its group's): a signal within the burst window after the
+// first (of any of the three kinds) asks nothing more, also where two
+// threads take two at once. Every thread but the main one holds them back
+// from its start (QuitSignalsHeldBack, engine/platform/QuitSignals.h), so
+// the main thread takes them one at a time, lowest number first of those
+// sent together. One after that window, or the grace time
 // passing without the process having ended, ends it at once with the first
 // signal's code. False restores the default actions; either way no signal
 // is pending. Catching them also makes a write to a peer that is gone (a
 // lost display's connection) fail with EPIPE rather than end the process
 // by SIGPIPE; that stays for the process's life.
 void RunnerHost_CatchQuitSignals(bool on);
-// The run is over and the process leaves (its exit code fixed): where the
-// quit signals are caught they stay so to the process's end, so a copy of
-// the first within its burst still asks nothing (the process ends with
-// 128 + the first, as the run said) and a later one ends it at once with
-// that code; where none came, one ends the process as its default action
-// does, there being no run to end. The grace timer stops (a process that
-// calls the runner again goes on); the first signal stays known until the
-// signals are caught again or let go.
-void RunnerHost_KeepQuitSignalsToTheEnd();
+// The run is over and the process leaves: where the quit signals are
+// caught they stay so to the process's end, so a copy of the first within
+// its burst still asks nothing (the process ends with 128 + the first, as
+// the run said) and a later one ends it at once with that code; where none
+// came, one ends the process as its default action does, there being no
+// run to end. The grace timer stops (a process that calls the runner again
+// goes on); the first signal stays known until the signals are caught again
+// or let go. Returns the first quit signal (0: none), read once the run is
+// marked over, so that one taken at any moment before gives the process its
+// exit code, 128 + its number.
+int RunnerHost_KeepQuitSignalsToTheEnd();
+// Called there just before the run is marked over (null, the default:
+// none), so a test can stand in for a first quit signal that another
+// program sends in that instant. Returns the hook it replaces.
+using RunnerHostStepHook = void (*)();
+RunnerHostStepHook RunnerHost_SetBeforeRunOverHook(RunnerHostStepHook hook);
 // The first quit signal caught since the signals were caught, else 0.
 int RunnerHost_QuitSignal();
 inline constexpr unsigned kQuitGraceSeconds = 3;

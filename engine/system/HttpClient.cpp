@@ -16,6 +16,7 @@
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/platform/QuitSignals.h"
 
 namespace {
 
@@ -294,6 +295,8 @@ bool StartThread(HttpRecord* record) {
     }
     ThreadEntry& entry = g_table[g_count];
     try {
+        // The process's quit signals stay with the main thread.
+        const QuitSignalsHeldBack held;
         entry.thread = std::thread(Worker, record, transport);
     } catch (const std::system_error& failure) {
         DebugConsole_Output("%s: %s\n", "Create Http Thread", failure.what());

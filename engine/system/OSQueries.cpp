@@ -20,6 +20,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/io/Checksums.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/system/AchievementCache.h"
 #include "engine/system/WindowState.h"
 
@@ -357,6 +358,8 @@ bool OS_SpawnWithArgument(const char* program, const char* argument) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
     // Openers hand the address on and exit; reap them without waiting here.
+    // The process's quit signals stay with the main thread.
+    const QuitSignalsHeldBack held;
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);

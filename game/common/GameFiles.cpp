@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/NoReplaceMove.h"
+#include "engine/io/SaveAreaFile.h"
 #include "engine/io/SaveAreaWalk.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/StartUp.h"
@@ -216,14 +218,33 @@ bool IsCopyName(const char* name, const char* entry) {
            n[0] != '0' && n != "1" && (n.size() < sizeof kMost - 1 || (n.size() == sizeof kMost - 1 && n <= kMost));
 }
 
+// Files another program renamed onto a name the game was moving a file of
+// its own from, in that instant, which could not go back to that name
+// because yet another took it: each said once, with where it is kept.
+void TellKeptFiles(CInstance* self, CInstance* other) {
+    for (const FileKeptFile& k : File_TakeKeptFiles())
+        Tell(self, other,
+             "The file " + k.name + ", which no save of the game left, is kept as " + k.kept +
+                 ": another file took its name as the game moved a file of its own from there");
+}
+
 }  // namespace
 
 void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name) {
     const std::string path = SavePath(name), folder = SaveFolder(name);
     if (path.empty() || folder.empty()) return;
+    std::vector<SaveKeptFile> kept;
     for (const std::string& left :
-         LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size(), IsCopyName))
+         LoadSave_RemoveAbandonedStagedFiles(folder.c_str(), path.c_str() + folder.size(), IsCopyName, &kept))
         Tell(self, other, "The file " + folder + left + ", which a save that did not finish left, is removed");
+    // Another program's file, put at such a name as the start checked it.
+    for (const SaveKeptFile& k : kept)
+        Tell(self, other,
+             "The file " + folder + k.entry + ", which no save of the game left, is kept as " + folder + k.kept +
+                 ": another file took its name as the start looked at it");
+    // Those of the start's moves before (a save left by a start from
+    // another folder, a flattened file).
+    TellKeptFiles(self, other);
 }
 
 void Tell(CInstance* self, CInstance* other, const std::string& line) {
@@ -304,13 +325,18 @@ std::string TakeCopyName(CInstance* self, CInstance* other, const std::string& n
 }  // namespace
 
 std::string KeepCopy(CInstance* self, CInstance* other, const std::string& name, const std::string& bytes) {
-    return TakeCopyName(self, other, name, [&](const std::string& copy) {
+    const std::string copy = TakeCopyName(self, other, name, [&](const std::string& copy) {
         return LoadSave_WriteNewSaveFile(copy.c_str(), bytes.data(), bytes.size());
     });
+    TellKeptFiles(self, other);
+    return copy;
 }
 
 std::string MoveAside(CInstance* self, CInstance* other, const std::string& name) {
-    return TakeCopyName(self, other, name, [&](const std::string& copy) { return MoveSaveFile(name, copy); });
+    const std::string copy =
+        TakeCopyName(self, other, name, [&](const std::string& copy) { return MoveSaveFile(name, copy); });
+    TellKeptFiles(self, other);
+    return copy;
 }
 
 CopyNameSeam SetBeforeCopyTakesName(CopyNameSeam seam) {
@@ -719,6 +745,7 @@ bool CloseSave(CInstance* self, CInstance* other, const std::string& name) {
     if (!saved && !g_lastSaveFailed)
         Tell(self, other, "Unable to save the game to " + SavePath(name) + WhatStaysThere(name));
     g_lastSaveFailed = !saved;
+    TellKeptFiles(self, other);
     return saved;
 }
 

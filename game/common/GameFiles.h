@@ -78,7 +78,9 @@ long long SaveFileSize(const std::string& name);
 // MoveAside give): only what such a save can have left, which no writer
 // holds, so another game's save under way on the same save area keeps its
 // own, and no file the game did not make goes (SaveAreaFile.h). The console
-// names each one removed.
+// names each one removed, and each file another program put at such a name
+// as the start looked at it that is kept under a name of its own, since
+// another took that name meanwhile.
 void RemoveAbandonedSaves(CInstance* self, CInstance* other, const std::string& name);
 
 // One line on the console, where a player running the game from a terminal

@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,24 +25,15 @@
 #include <vector>
 
 #include "tests/game/GameRunnerProcess.h"
+#include "tests/game/ProcessSignals.h"
 
 namespace game_quit {
 
-constexpr const char* kLongBurst = "ENGINE_QUIT_BURST_MS=3600000";
+using processsignals::AllStopped;
+using processsignals::OtherTakers;
+using processsignals::SignalPending;
 
-// Whether the signal waits to be taken by the process `pid` (its bit in
-// /proc's pending masks, the process's own or its main thread's).
-bool SignalPending(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    bool pending = false;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
-        const unsigned long long mask = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
-        pending = pending || ((mask >> (signal - 1)) & 1u) != 0;
-    }
-    return pending;
-}
+constexpr const char* kLongBurst = "ENGINE_QUIT_BURST_MS=3600000";
 
 // A scratch folder for one run, removed with what it holds.
 struct Folder {
@@ -49,7 +42,29 @@ struct Folder {
         if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
     }
     std::string path;
+    std::string log = path + "/debug.log", printed = path + "/printed.txt";
 };
+
+// The runner, headless, its saves in `folder`, with the long burst window,
+// once its run has begun: its process id; 0 where it could not be started
+// or its run never began (it is ended then).
+pid_t StartHeadless(const Folder& folder) {
+    if (folder.path.empty()) return 0;
+    const pid_t pid =
+        gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", folder.log}, folder.printed);
+    if (pid == 0 || gamerunner::WaitForText(folder.log, "Entering main loop.")) return pid;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+}
+
+// The runner ended (`ended`, with `status`) in order: exit code `code`, its
+// save written.
+void ExpectEndedInOrder(const Folder& folder, bool ended, int status, int code) {
+    ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(folder.printed);
+    EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(code)) << e2e::ReadFile(folder.printed);
+    EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
+}
 
 // Two quit signals, the second sent as soon as the first is taken (no
 // longer pending: sent together, the kernel would merge two of a kind into
@@ -71,12 +86,8 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder folder;
-        ASSERT_FALSE(folder.path.empty());
-        const std::string log = folder.path + "/debug.log", printed = folder.path + "/printed.txt";
-        const pid_t pid =
-            gamerunner::Start("", folder.path, {kLongBurst}, {"-headless", "-debugoutput", log}, printed);
-        ASSERT_NE(pid, 0);
-        ASSERT_TRUE(gamerunner::WaitForText(log, "Entering main loop.")) << e2e::ReadFile(printed);
+        const pid_t pid = StartHeadless(folder);
+        ASSERT_NE(pid, 0) << e2e::ReadFile(folder.printed);
         ASSERT_EQ(::kill(pid, c.first), 0);
         const bool taken = gamerunner::WaitUntil([&] { return !SignalPending(pid, c.first); });
         ASSERT_EQ(::kill(pid, c.second), 0);
@@ -91,10 +102,42 @@ TEST(GameQuitBurst, ASecondSignalSentOnceTheFirstIsTakenIsTheFirstsCopy) {
         }
         if (!ended) ended = gamerunner::WaitForEnd(pid, &status);
         EXPECT_TRUE(taken) << "the first signal was never taken";
-        ASSERT_TRUE(ended) << "the runner still ran at the deadline\n" << e2e::ReadFile(printed);
-        EXPECT_EQ(gamerunner::Ending(status), "exit " + std::to_string(128 + c.first)) << e2e::ReadFile(printed);
-        EXPECT_TRUE(gamerunner::SaveWritten(folder.path)) << "no gamedata.sav was written";
+        ExpectEndedInOrder(folder, ended, status, 128 + c.first);
     }
+}
+
+// Quit signals that wait together, sent while the game could take none of
+// them (stopped, then let go on): it takes them one at a time, lowest number
+// first, whatever order they were sent in, so it ends in order with its
+// save written and the exit code of the lowest. Every thread of the game
+// but its main one holds them back, so none takes one beside it.
+TEST(GameQuitBurst, SignalsSentTogetherAreTakenLowestNumberFirst) {
+    struct Case {
+        const char* name;
+        std::vector<int> sent;
+        int code;
+    };
+    const Case cases[] = {{"a TERM, then a HUP", {SIGTERM, SIGHUP}, 128 + SIGHUP},
+                          {"a TERM, then an INT", {SIGTERM, SIGINT}, 128 + SIGINT},
+                          {"a TERM, an INT and a HUP", {SIGTERM, SIGINT, SIGHUP}, 128 + SIGHUP},
+                          {"a HUP, then a TERM", {SIGHUP, SIGTERM}, 128 + SIGHUP}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(round);
+            Folder folder;
+            const pid_t pid = StartHeadless(folder);
+            ASSERT_NE(pid, 0) << e2e::ReadFile(folder.printed);
+            EXPECT_EQ(OtherTakers(pid), "") << "threads beside the main one that take quit signals";
+            ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+            const bool stopped = gamerunner::WaitUntil([&] { return AllStopped(pid); });
+            for (const int signal : c.sent) ::kill(pid, signal);
+            ::kill(pid, SIGCONT);
+            int status = 0;
+            const bool ended = gamerunner::WaitForEnd(pid, &status);
+            EXPECT_TRUE(stopped) << "the game never stopped";
+            ExpectEndedInOrder(folder, ended, status, c.code);
+        }
 }
 
 // The processes whose parent is `parent` now.

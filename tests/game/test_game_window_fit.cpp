@@ -56,6 +56,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/AltEnterSupport.h"
 #include "tests/game/PlayedRunSupport.h"
+#include "tests/game/ProcessSignals.h"
 #include "tests/game/WindowRunSupport.h"
 #include "tests/game/common/GameTestSupport.h"
 #include "tests/game/run/LoadingStateSupport.h"
@@ -1377,6 +1378,14 @@ bool SendABurstBeforeTheName() {
     return true;
 }
 
+// The game's own end (game_end), asked from the run.
+bool EndTheGame() {
+    CInstance* c = controllerstep::Controller();
+    script::Value ended;
+    script::Builtin(c, c, ended, game::builtin::game_end);
+    return true;
+}
+
 TEST(GameQuitBurst, ABurstWhileTheSaveWaitsForItsNameLeavesItWhole) {
     // The child inherits the window (far beyond any machine's need) and the hook.
     RunnerHost_SetQuitBurstMilliseconds(3600000);
@@ -1385,15 +1394,54 @@ TEST(GameQuitBurst, ABurstWhileTheSaveWaitsForItsNameLeavesItWhole) {
         "the game's end",
         [] {
             g_burstAtTheNextSave = true;
-            CInstance* c = controllerstep::Controller();
-            script::Value ended;
-            script::Builtin(c, c, ended, game::builtin::game_end);
-            return true;
+            return EndTheGame();
         },
         false);
     LoadSave_SetBeforeCommitHook(before);
     RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
     EXPECT_NE(r.output.find("a burst at the save"), std::string::npos) << r.output;
+    EXPECT_EQ(r.code, 128 + SIGHUP) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// A first quit signal that another program sends in the instant the run is
+// marked over, as the process leaves (the runner's hook stands in for that
+// instant): the game has ended in order with its save, and the process ends
+// with that signal's code, as for one sent a moment sooner.
+void SendAFirstSignal() { ::kill(::getpid(), SIGTERM); }
+
+TEST(GameQuitAsTheRunEnds, AFirstSignalInTheLastInstantGivesItsExitCode) {
+    // The child inherits the hook.
+    const RunnerHostStepHook before = RunnerHost_SetBeforeRunOverHook(SendAFirstSignal);
+    const EndedRun r = EndMidLevel("the game's end", EndTheGame, false);
+    RunnerHost_SetBeforeRunOverHook(before);
+    EXPECT_EQ(r.code, 128 + SIGTERM) << r.output;
+    ExpectEndedInOrderWithItsSave(r);
+}
+
+// A game in its window, with its drawing's and its sound's threads beside
+// its main one: only the main thread takes a quit signal (every other holds
+// them back), so signals sent together are taken one at a time, lowest
+// number first. A hang-up then ends the game in order, exit 129.
+class GameWindowQuitSignals : public ::testing::Test {
+protected:
+    void SetUp() override { StartServer(server_, false, 1024, 768); }
+    xwatch::PrivateServer server_;
+};
+
+TEST_F(GameWindowQuitSignals, OnlyTheMainThreadTakesThem) {
+    const EndedRun r = EndMidLevel(
+        "the hang-up",
+        [] {
+            const std::string takers = processsignals::OtherTakers(::getpid());
+            if (!takers.empty()) {
+                std::printf("threads beside the main one that take quit signals: %s\n", takers.c_str());
+                std::fflush(stdout);
+            }
+            return ::kill(::getpid(), SIGHUP) == 0;
+        },
+        true);
+    EXPECT_EQ(r.output.find("threads beside the main one"), std::string::npos) << r.output;
     EXPECT_EQ(r.code, 128 + SIGHUP) << r.output;
     ExpectEndedInOrderWithItsSave(r);
 }

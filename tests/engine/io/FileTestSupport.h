@@ -52,6 +52,16 @@ inline int RefuseTheRenameFlag(int, const char*, int, const char*, unsigned flag
     return -1;
 }
 
+// Stands in for a file system that makes no file without a name
+// (LoadSave_SetUnnamedFileOpen), as network and most user-space ones do;
+// counts the files it did not make.
+inline int g_unnamedRefused = 0;
+inline int RefuseUnnamedFiles(int) {
+    ++g_unnamedRefused;
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 // Fails the sync of the folder a write's file was just named in, as a disk
 // that reports an error does, or a file system that refuses to sync a
 // folder (LoadSave_SetFolderSync); counts the syncs it failed.

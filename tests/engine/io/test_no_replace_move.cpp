@@ -4,8 +4,8 @@
 // that fails with EINVAL): files, links, pipes and folders to a free name
 // and to a taken one, another user's file under the kernel's rule on hard
 // links, a file another writer puts at the old or the new name meanwhile,
-// an old name another program removes meanwhile, and an old name that
-// cannot go.
+// one put at the old name before the link, an old name another program
+// removes meanwhile, and an old name that cannot go.
 #include "engine/io/NoReplaceMove.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,224 @@ TEST_F(NoReplaceMoveTest, AnOldNameAnotherProgramRemovesMeanwhileIsAMoveDone) {
     struct stat st;
     ASSERT_EQ(::lstat((dir_ + "/gamedata.sav.aside").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// The names a folder holds, sorted, and how many names a path's file has.
+std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+nlink_t Links(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_nlink : 0;
+}
+
+// Where the flag is refused, another program renames a file of its own onto
+// the old name in the instant between the last check that it still names the
+// moved file and its removal (the seam before the name is taken aside stands
+// in for it), as a rename made while the move links lands more often than
+// not. The old name goes
+// only as the moved file, so the other file stays, back at the old name
+// alone; where yet another file takes that name in the instant after the
+// move took it aside (and, in a row, its ".kept" name too), the other file
+// is kept as the old name with ".kept" ("-2"), told once. It keeps its
+// inode, one link and bytes. The move is done either way: the moved file
+// has its new name alone, and no name of the move's own is left.
+struct OntoTheOldName {
+    std::string dir;
+    std::string onto;  // the other program's file, renamed onto the old name; empty once done
+};
+OntoTheOldName g_onto;
+void TheirFileRenamedOntoTheOldName(const char* name) {
+    if (g_onto.onto.empty() || std::string(name) != g_onto.dir + "/gamedata.sav") return;
+    std::rename(g_onto.onto.c_str(), name);
+    g_onto.onto.clear();
+}
+// A third file that takes the name `name` again once the move took it aside.
+struct Retaking {
+    std::string name;
+    std::string file;  // empty: none, or once renamed
+};
+Retaking g_retaking;
+void AThirdFileTakesTheNameAgain(const char* name) {
+    if (g_retaking.file.empty() || g_retaking.name != name) return;
+    std::rename(g_retaking.file.c_str(), name);
+    g_retaking.file.clear();
+}
+
+TEST_F(NoReplaceMoveTest, AFileRenamedOntoTheOldNameAsItGoesGoesBackOrIsKept) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    const ScopedHook<FileNameStepHook> before(File_SetBeforeTakeAsideHook, TheirFileRenamedOntoTheOldName);
+    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheNameAgain);
+    struct Row {
+        const char* what;
+        bool retaken;
+        bool keptTaken;
+        const char* theirsAt;  // after the old name
+    };
+    const Row rows[] = {
+        {"nothing more", false, false, ""},
+        {"the old name taken again", true, false, ".kept"},
+        {"the old name and its .kept name taken", true, true, ".kept-2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(dir_ + "/gamedata.sav") << "set aside";
+        std::ofstream(dir_ + "/theirs") << "another program's";
+        std::ofstream(dir_ + "/third") << "a third program's";
+        if (row.keptTaken) std::ofstream(dir_ + "/gamedata.sav.kept") << "there before";
+        const Standing moving = At(dir_ + "/gamedata.sav"), theirs = At(dir_ + "/theirs");
+        g_onto = {dir_, dir_ + "/theirs"};
+        g_retaking = {dir_ + "/gamedata.sav", row.retaken ? dir_ + "/third" : ""};
+        File_TakeKeptFiles();
+        EXPECT_TRUE(Move("gamedata.sav", "gamedata.sav.aside"));
+        EXPECT_TRUE(g_onto.onto.empty() && g_retaking.file.empty()) << "an instant never met";
+        EXPECT_TRUE(At(dir_ + "/gamedata.sav.aside") == moving);
+        EXPECT_EQ(Links(dir_ + "/gamedata.sav.aside"), 1u);
+        const std::string theirsAt = dir_ + "/gamedata.sav" + row.theirsAt;
+        EXPECT_TRUE(At(theirsAt) == theirs) << Shown(At(theirsAt));
+        EXPECT_EQ(Links(theirsAt), 1u);
+        const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
+        std::vector<std::string> names = {"gamedata.sav", "gamedata.sav.aside"};
+        if (row.retaken) {
+            EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "a third program's");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].name, dir_ + "/gamedata.sav");
+            EXPECT_EQ(kept[0].kept, theirsAt);
+            names.push_back("gamedata.sav" + std::string(row.theirsAt));
+        } else {
+            EXPECT_TRUE(kept.empty());
+            names.push_back("third");
+        }
+        if (row.keptTaken) {
+            EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav.kept"), "there before");
+            names.push_back("gamedata.sav.kept");
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(NamesIn(dir_), names);
+        for (const std::string& name : NamesIn(dir_)) std::filesystem::remove(dir_ + "/" + name);
+    }
+}
+
+// Where the flag is refused and no hard link can be made (a folder here),
+// another program puts a folder of its own at the old name in the instant
+// between the move's reading of it and its rename over the empty folder the
+// move made at the new name (the move's hook stands in for it), the folder
+// read renamed elsewhere by then. The move takes the old name aside and
+// looks at it before the rename, so it never moves the other's: that goes
+// back to the old name whole, the move fails (ENOENT: the folder read is no
+// longer there), the empty folder goes again, and the folder read stays
+// whole where it was put. Where yet another file takes the old name once the
+// move took it aside, the other folder is kept as the old name with
+// ".kept", told once. With nothing put there, the folder moves.
+struct OntoTheFolder {
+    std::string dir;
+    bool armed = false;
+};
+OntoTheFolder g_ontoFolder;
+void AnotherProgramSwapsTheFolder() {
+    if (!g_ontoFolder.armed) return;
+    g_ontoFolder.armed = false;
+    std::rename((g_ontoFolder.dir + "/tree").c_str(), (g_ontoFolder.dir + "/elsewhere").c_str());
+    ::mkdir((g_ontoFolder.dir + "/theirs").c_str(), 0700);
+    std::ofstream(g_ontoFolder.dir + "/theirs/inside") << "another program's";
+    std::rename((g_ontoFolder.dir + "/theirs").c_str(), (g_ontoFolder.dir + "/tree").c_str());
+}
+
+TEST_F(NoReplaceMoveTest, AnEntryPutAtTheOldNameBeforeTheRenameOverTheEmptyOneGoesBack) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    const ScopedHook<FileMoveStepHook> before(File_SetAfterPlaceholderHook, AnotherProgramSwapsTheFolder);
+    const ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheNameAgain);
+    for (const bool retaken : {false, true}) {
+        SCOPED_TRACE(retaken ? "the old name taken again" : "nothing more");
+        ASSERT_EQ(::mkdir((dir_ + "/tree").c_str(), 0700), 0);
+        std::ofstream(dir_ + "/tree/inside") << "the folder's";
+        std::ofstream(dir_ + "/third") << "a third program's";
+        const Standing read = At(dir_ + "/tree");
+        g_ontoFolder = {dir_, true};
+        g_retaking = {dir_ + "/tree", retaken ? dir_ + "/third" : ""};
+        File_TakeKeptFiles();
+        errno = 0;
+        EXPECT_FALSE(Move("tree", "moved"));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(g_ontoFolder.armed || !g_retaking.file.empty()) << "an instant never met";
+        EXPECT_TRUE(At(dir_ + "/elsewhere") == read) << Shown(At(dir_ + "/elsewhere"));
+        EXPECT_FALSE(Exists(dir_ + "/moved"));
+        const std::string theirsAt = dir_ + (retaken ? "/tree.kept" : "/tree");
+        EXPECT_EQ(At(theirsAt).kind, "a folder");
+        EXPECT_EQ(ReadFile(theirsAt + "/inside"), "another program's");
+        const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
+        if (retaken) {
+            EXPECT_EQ(ReadFile(dir_ + "/tree"), "a third program's");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].name, dir_ + "/tree");
+            EXPECT_EQ(kept[0].kept, theirsAt);
+            EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"elsewhere", "tree", "tree.kept"}));
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"elsewhere", "third", "tree"}));
+        }
+        for (const std::string& name : NamesIn(dir_)) std::filesystem::remove_all(dir_ + "/" + name);
+    }
+    // Nothing put there: the folder moves whole, and nothing of the move's is left.
+    ASSERT_EQ(::mkdir((dir_ + "/tree").c_str(), 0700), 0);
+    std::ofstream(dir_ + "/tree/inside") << "the folder's";
+    const Standing read = At(dir_ + "/tree");
+    EXPECT_TRUE(Move("tree", "moved"));
+    EXPECT_TRUE(At(dir_ + "/moved") == read);
+    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"moved"});
+}
+
+// Where the flag is refused, another program puts a file of its own at the
+// old name in the instant between the move's reading of it and the link
+// (the move's hook stands in for it): by a rename over the file read, or
+// once it has renamed that one elsewhere. The link made of the other file
+// is taken back, so it gains no name of the move's; the move fails (the
+// file read is no longer there to move, ENOENT), the other file stands at
+// the old name alone, and the one renamed elsewhere keeps that name alone.
+struct Swap {
+    std::string dir;
+    bool movedAway = false;  // the file read renamed elsewhere first
+    bool done = false;
+};
+Swap g_swap;
+void AnotherProgramSwapsTheOldName() {
+    if (g_swap.done) return;
+    g_swap.done = true;
+    if (g_swap.movedAway) std::rename((g_swap.dir + "/gamedata.sav").c_str(), (g_swap.dir + "/elsewhere").c_str());
+    std::ofstream(g_swap.dir + "/theirs") << "another program's";
+    std::rename((g_swap.dir + "/theirs").c_str(), (g_swap.dir + "/gamedata.sav").c_str());
+}
+
+TEST_F(NoReplaceMoveTest, AFileSwappedOntoTheOldNameBeforeTheLinkGainsNoLinkOfTheMoves) {
+    const ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags, RefuseTheRenameFlag);
+    const ScopedHook<FileMoveStepHook> meanwhile(File_SetBeforeLinkHook, AnotherProgramSwapsTheOldName);
+    for (const bool movedAway : {false, true}) {
+        SCOPED_TRACE(movedAway ? "the file read renamed elsewhere first" : "a rename over the file read");
+        std::ofstream(dir_ + "/gamedata.sav") << "set aside";
+        const Standing read = At(dir_ + "/gamedata.sav");
+        g_swap = {dir_, movedAway, false};
+        errno = 0;
+        EXPECT_FALSE(Move("gamedata.sav", "gamedata.sav.aside"));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_TRUE(g_swap.done);
+        EXPECT_FALSE(Exists(dir_ + "/gamedata.sav.aside"));
+        EXPECT_EQ(ReadFile(dir_ + "/gamedata.sav"), "another program's");
+        struct stat st;
+        ASSERT_EQ(::lstat((dir_ + "/gamedata.sav").c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+        if (movedAway) {
+            EXPECT_TRUE(At(dir_ + "/elsewhere") == read);
+            ASSERT_EQ(::lstat((dir_ + "/elsewhere").c_str(), &st), 0);
+            EXPECT_EQ(st.st_nlink, 1u);
+        } else {
+            EXPECT_FALSE(Exists(dir_ + "/elsewhere"));
+        }
+        std::filesystem::remove(dir_ + "/gamedata.sav");
+        std::filesystem::remove(dir_ + "/elsewhere");
+    }
 }
 
 // Where the flag is refused and the old name cannot go once the file is

@@ -754,4 +754,377 @@ TEST_F(SaveAreaFileTest, AStartRemovesOnlyTheFileItChecked) {
     }
 }
 
+// Another game's start sweeps the save area in the instant between the
+// making of a write's temporary file and its lock (the write's hook stands
+// in for that instant, once a write): it removes nothing of the write's and
+// names nothing, the file having no name there yet, and the write takes its
+// name whole: the save's own, a copy that must replace nothing, and a
+// staged file placed later, with the rename's flag taken or refused. Where
+// the file system makes no file without a name, the file is made under its
+// name and locked the moment after: the sweep in that instant removes it
+// and names it, and the write makes another and is done all the same.
+std::string g_sweepArea;
+bool g_sweepArmed = false;
+std::vector<std::string> g_sweptMeanwhile;
+void AnotherStartSweeps() {
+    if (!g_sweepArmed) return;
+    g_sweepArmed = false;
+    for (const std::string& name :
+         LoadSave_RemoveAbandonedStagedFiles(g_sweepArea.c_str(), "gamedata.sav", IsTestCopy))
+        g_sweptMeanwhile.push_back(name);
+}
+
+TEST_F(SaveAreaFileTest, ASweepBetweenAStagedFilesMakingAndItsLockLeavesIt) {
+    g_sweepArea = area_;
+    const filetest::ScopedHook<SaveStagingHook> meanwhile(LoadSave_SetBeforeStagedLockHook, AnotherStartSweeps);
+    const std::string base = area_ + "/", copy = "gamedata.sav.damaged-20260105_120000";
+    for (const bool unnamed : {true, false})
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "files without a name" : "no file without a name") +
+                         (refused ? ", the rename's flag refused" : ", the rename's flag taken"));
+            const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
+                                                                 refused ? filetest::RefuseTheRenameFlag : nullptr);
+            const filetest::ScopedHook<SaveUnnamedOpen> open(LoadSave_SetUnnamedFileOpen,
+                                                             unnamed ? nullptr : filetest::RefuseUnnamedFiles);
+            ::unlink((area_ + "/" + copy).c_str());
+            g_sweptMeanwhile.clear();
+            std::vector<std::string> swept;  // each write's, in turn
+            const auto sweptThisTime = [&] {
+                swept.push_back(g_sweptMeanwhile.empty() ? "" : g_sweptMeanwhile.back());
+                g_sweptMeanwhile.clear();
+            };
+            g_sweepArmed = true;
+            EXPECT_TRUE(LoadSave_WriteSaveFile(base.c_str(), "gamedata.sav", "the save's", 10));
+            sweptThisTime();
+            g_sweepArmed = true;
+            EXPECT_TRUE(LoadSave_WriteNewSaveFile(base.c_str(), copy.c_str(), "a copy", 6));
+            sweptThisTime();
+            {
+                SaveStagedFile staged;
+                g_sweepArmed = true;
+                ASSERT_TRUE(staged.Write(base.c_str(), "gamedata.sav", "staged and placed", 17));
+                sweptThisTime();
+                EXPECT_TRUE(staged.Place(SaveStagedOver::kPlainFileOrLink));
+            }
+            EXPECT_FALSE(g_sweepArmed) << "no write met the instant";
+            for (const std::string& name : swept) {
+                if (unnamed) {
+                    EXPECT_EQ(name, "") << "a live write's file swept";
+                } else {
+                    EXPECT_EQ(name.rfind(".gamedata.sav", 0), 0u) << "the instant's sweep removed nothing: " << name;
+                }
+            }
+            EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "staged and placed");
+            EXPECT_EQ(ReadFile(area_ + "/" + copy), "a copy");
+            EXPECT_EQ(SortedNames(area_), (std::vector<std::string>{"gamedata.sav", copy}));
+        }
+}
+
+// A file another program renames onto a killed save's staged name in the
+// instant after the sweep has checked it (its hook), held by that program's
+// lock, is moved aside with the name; and where yet another file takes the
+// name in the instant after the move aside (the sweep's second hook), the
+// file moved aside cannot go back: it is kept under the name with ".kept"
+// (with "-2" where that is taken too), the same file (inode, one link,
+// bytes), told once as kept, and no later sweep removes it, its lock gone
+// or not. The file that took the name stays as it is. So with the rename's
+// flag taken and refused.
+struct Meanwhile {
+    std::string area, entry;
+    std::string renamedOnto;  // the file renamed onto the checked name; empty once done
+    std::string retaking;     // the file that takes the name again after the move aside
+};
+Meanwhile g_meanwhile;
+void TheirFileTakesTheName(const char* entry) {
+    if (g_meanwhile.renamedOnto.empty()) return;
+    g_meanwhile.entry = entry;
+    ASSERT_EQ(std::rename(g_meanwhile.renamedOnto.c_str(), (g_meanwhile.area + "/" + entry).c_str()), 0);
+    g_meanwhile.renamedOnto.clear();
+}
+void AThirdFileTakesTheNameAgain(const char* entry) {
+    if (g_meanwhile.retaking.empty()) return;
+    ASSERT_EQ(std::rename(g_meanwhile.retaking.c_str(), (g_meanwhile.area + "/" + entry).c_str()), 0);
+    g_meanwhile.retaking.clear();
+}
+
+TEST_F(SaveAreaFileTest, AFileThatCannotGoBackToItsNameIsKeptUnderANameNoSweepRemoves) {
+    ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
+    g_meanwhile.area = area_;
+    const filetest::ScopedHook<SaveSweepStepHook> before(LoadSave_SetBeforeSweepMovesHook, TheirFileTakesTheName);
+    const filetest::ScopedHook<SaveSweepStepHook> after(LoadSave_SetAfterSweepMovesAsideHook,
+                                                        AThirdFileTakesTheNameAgain);
+    const std::string staged = ".gamedata.sav.saving-4242-1";
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+        const filetest::ScopedHook<FileRenameWithFlags> flag(File_SetRenameWithFlags,
+                                                             refused ? filetest::RefuseTheRenameFlag : nullptr);
+        std::vector<int> locks;
+        std::vector<struct stat> theirs;
+        for (const char* kept : {".kept", ".kept-2"}) {
+            SCOPED_TRACE(kept);
+            std::ofstream(area_ + "/" + staged) << "cut off";
+            const std::string theirsPath = area_ + "/theirs", third = area_ + "/third";
+            std::ofstream(theirsPath) << "another program's";
+            std::ofstream(third) << "a third program's";
+            locks.push_back(HoldALock(theirsPath, Lock::kSharedFlock));
+            locks.push_back(HoldALock(third, Lock::kExclusiveFlock));
+            ASSERT_GE(locks[locks.size() - 2], 0);
+            ASSERT_GE(locks.back(), 0);
+            theirs.emplace_back();
+            ASSERT_EQ(::fstat(locks[locks.size() - 2], &theirs.back()), 0);
+            g_meanwhile.renamedOnto = theirsPath;
+            g_meanwhile.retaking = third;
+            std::vector<SaveKeptFile> keptFiles;
+            const std::vector<std::string> removed =
+                LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy, &keptFiles);
+            EXPECT_TRUE(g_meanwhile.renamedOnto.empty() && g_meanwhile.retaking.empty());
+            EXPECT_TRUE(removed.empty()) << "named as the game's: " << removed[0];
+            ASSERT_EQ(keptFiles.size(), 1u);
+            EXPECT_EQ(keptFiles[0].entry, staged);
+            EXPECT_EQ(keptFiles[0].kept, staged + kept);
+            EXPECT_EQ(ReadFile(area_ + "/" + staged), "a third program's");
+            ::close(locks.back());  // the third program's file is its own business
+            ::unlink((area_ + "/" + staged).c_str());
+        }
+        // Their locks gone, later sweeps remove neither kept file, and say nothing.
+        for (const int fd : locks) ::close(fd);
+        std::vector<SaveKeptFile> keptFiles;
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy, &keptFiles).empty());
+        EXPECT_TRUE(keptFiles.empty());
+        size_t n = 0;
+        for (const char* kept : {".kept", ".kept-2"}) {
+            struct stat now {};
+            ASSERT_EQ(::lstat((area_ + "/" + staged + kept).c_str(), &now), 0) << kept;
+            EXPECT_EQ(now.st_ino, theirs[n++].st_ino) << kept;
+            EXPECT_EQ(now.st_nlink, 1u) << kept;
+            EXPECT_EQ(ReadFile(area_ + "/" + staged + kept), "another program's");
+        }
+        EXPECT_EQ(SortedNames(area_), (std::vector<std::string>{staged + ".kept", staged + ".kept-2", "gamedata.sav"}));
+        ::unlink((area_ + "/" + staged + ".kept").c_str());
+        ::unlink((area_ + "/" + staged + ".kept-2").c_str());
+    }
+    EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "old and whole");
+}
+
+// Another program renames a file of its own onto a write's staged name
+// while the write holds it, in the instant before the write gives its file
+// its name (the seam before the staged name is taken aside stands in for
+// it): the file that takes the name is the write's, never the other's,
+// which goes back to the staged name alone (its inode, one link, bytes);
+// the write's bytes, whose staged name it replaced, are staged anew and take
+// the name whole. Where yet another file takes the staged name in the
+// instant after it was taken aside, the other file is kept as that name
+// with ".kept", told once. So for the save's own file, a copy, and a staged
+// file placed over a file or where nothing stands, with the rename's flag
+// taken and refused.
+struct OntoTheStagedName {
+    std::string area;
+    std::string onto;      // the other program's file; empty once renamed
+    std::string retaking;  // a third file that takes the staged name again; empty: none
+    std::string staged;    // the staged name the other's file was renamed onto
+};
+OntoTheStagedName g_ontoStaged;
+bool IsStagedName(const char* name) {
+    const std::string n = name;
+    return n.find(".saving-") != std::string::npos && File_NameOwnNameIsBeside(name).empty();
+}
+void TheirFileRenamedOntoTheStagedName(const char* name) {
+    if (g_ontoStaged.onto.empty() || !IsStagedName(name)) return;
+    g_ontoStaged.staged = name;
+    ASSERT_EQ(std::rename(g_ontoStaged.onto.c_str(), (g_ontoStaged.area + "/" + name).c_str()), 0);
+    g_ontoStaged.onto.clear();
+}
+void AThirdFileTakesTheStagedNameAgain(const char* name) {
+    if (g_ontoStaged.retaking.empty() || g_ontoStaged.staged != name) return;
+    ASSERT_EQ(std::rename(g_ontoStaged.retaking.c_str(), (g_ontoStaged.area + "/" + name).c_str()), 0);
+    g_ontoStaged.retaking.clear();
+}
+
+TEST_F(SaveAreaFileTest, AFileRenamedOntoAWritesStagedNameGoesBackAndTheWriteIsWhole) {
+    ASSERT_TRUE(Write("gamedata.sav", "the save before"));
+    const filetest::ScopedHook<FileNameStepHook> before(File_SetBeforeTakeAsideHook, TheirFileRenamedOntoTheStagedName);
+    const filetest::ScopedHook<FileNameStepHook> after(File_SetAfterTakenAsideHook, AThirdFileTakesTheStagedNameAgain);
+    const std::string base = area_ + "/";
+    struct Writer {
+        const char* what;
+        const char* name;
+        std::function<bool(const std::string& bytes)> write;
+    };
+    const Writer writers[] = {
+        {"the save's own file", "gamedata.sav",
+         [&](const std::string& b) { return Write("gamedata.sav", b); }},
+        {"a copy", "copy.sav",
+         [&](const std::string& b) { return LoadSave_WriteNewSaveFile(base.c_str(), "copy.sav", b.data(), b.size()); }},
+        {"a staged file placed over a file", "gamedata.sav",
+         [&](const std::string& b) {
+             SaveStagedFile staged;
+             return staged.Write(base.c_str(), "gamedata.sav", b.data(), b.size()) &&
+                    staged.Place(SaveStagedOver::kPlainFileOrLink);
+         }},
+        {"a staged file placed where nothing stands", "placed.sav",
+         [&](const std::string& b) {
+             SaveStagedFile staged;
+             return staged.Write(base.c_str(), "placed.sav", b.data(), b.size()) &&
+                    staged.Place(SaveStagedOver::kNothing);
+         }},
+    };
+    g_ontoStaged.area = area_;
+    int round = 0;
+    for (const bool refused : {false, true})
+        for (const bool retaken : {false, true})
+            for (const Writer& w : writers) {
+                SCOPED_TRACE(std::string(w.what) + (refused ? ", the rename's flag refused" : ", the flag taken") +
+                             (retaken ? ", the staged name taken again" : ""));
+                const filetest::ScopedHook<FileRenameWithFlags> flag(
+                    File_SetRenameWithFlags, refused ? filetest::RefuseTheRenameFlag : nullptr);
+                ::unlink((area_ + "/copy.sav").c_str());
+                ::unlink((area_ + "/placed.sav").c_str());
+                std::ofstream(dir_ + "/theirs") << "another program's";
+                std::ofstream(dir_ + "/third") << "a third program's";
+                struct stat theirs;
+                ASSERT_EQ(::lstat((dir_ + "/theirs").c_str(), &theirs), 0);
+                g_ontoStaged.onto = dir_ + "/theirs";
+                g_ontoStaged.retaking = retaken ? dir_ + "/third" : "";
+                g_ontoStaged.staged.clear();
+                File_TakeKeptFiles();
+                const std::string bytes = "the write's " + std::to_string(++round);
+                EXPECT_TRUE(w.write(bytes));
+                EXPECT_TRUE(g_ontoStaged.onto.empty() && g_ontoStaged.retaking.empty()) << "an instant never met";
+                EXPECT_EQ(ReadFile(area_ + "/" + w.name), bytes);
+                const std::string staged = g_ontoStaged.staged;
+                const std::string theirsAt = staged + (retaken ? ".kept" : "");
+                struct stat now {};
+                EXPECT_EQ(::lstat((area_ + "/" + theirsAt).c_str(), &now), 0) << theirsAt;
+                EXPECT_EQ(now.st_ino, theirs.st_ino);
+                EXPECT_EQ(now.st_nlink, 1u);
+                EXPECT_EQ(ReadFile(area_ + "/" + theirsAt), "another program's");
+                const std::vector<FileKeptFile> kept = File_TakeKeptFiles();
+                std::vector<std::string> names = {"gamedata.sav", staged};
+                if (std::string(w.name) != "gamedata.sav") names.push_back(w.name);
+                if (retaken) {
+                    EXPECT_EQ(ReadFile(area_ + "/" + staged), "a third program's");
+                    ASSERT_EQ(kept.size(), 1u);
+                    EXPECT_EQ(kept[0].name, area_ + "/" + staged);
+                    EXPECT_EQ(kept[0].kept, area_ + "/" + theirsAt);
+                    names.push_back(theirsAt);
+                } else {
+                    EXPECT_TRUE(kept.empty());
+                    ::unlink((dir_ + "/third").c_str());
+                }
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(SortedNames(area_), names);
+                ::unlink((area_ + "/" + staged).c_str());
+                ::unlink((area_ + "/" + staged + ".kept").c_str());
+            }
+}
+
+// A write killed at the last instants of giving its file its name, or a
+// move killed as it takes its old name aside where the rename takes no
+// flag, leaves what only the game's own is removed of by the next start
+// (each in a child killed there). A write's file under the name of its own
+// it was taken aside to is removed and named, and nothing else is left but
+// the file there before. Another program's file renamed onto the staged name
+// and taken aside with it, held by its lock, stays whole. A file set aside
+// whose old name was taken aside keeps its new name, and its second name
+// there stays, as does another program's file taken aside from that old
+// name: no start removes a name of that form, which holds no staged file.
+std::string g_killAt;  // the name whose taking aside kills the child
+struct OntoTheOldName {
+    std::string name;  // the old name, as the move names it
+    std::string onto;  // the other program's file renamed onto it just before it is taken aside; empty: none
+};
+OntoTheOldName g_onto;
+void TheirFileRenamedOntoIt(const char* name) {
+    if (g_onto.onto.empty() || g_onto.name != name) return;
+    std::rename(g_onto.onto.c_str(), name);
+    g_onto.onto.clear();
+}
+void KillAtTheTakenName(const char* name) {
+    if (g_killAt == name) ::raise(SIGKILL);
+}
+void KillOnceAStagedNameIsTakenAside(const char* name) {
+    if (IsStagedName(name)) ::raise(SIGKILL);
+}
+
+TEST_F(SaveAreaFileTest, AWriteOrAMoveKilledAsItTakesANameAsideLeavesOnlyTheGamesOwnToGo) {
+    ASSERT_TRUE(Write("gamedata.sav", "the save before"));
+    const std::string base = area_ + "/";
+    const auto killed = [&](const std::function<void()>& child) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            child();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the instant never met";
+    };
+    const auto others = [&] {
+        std::vector<std::string> names = SortedNames(area_);
+        names.erase(std::remove(names.begin(), names.end(), "gamedata.sav"), names.end());
+        return names;
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+        // The write's own file, under the name of its own.
+        killed([&] {
+            if (refused) File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+            File_SetAfterTakenAsideHook(KillOnceAStagedNameIsTakenAside);
+            Write("gamedata.sav", "killed");
+        });
+        std::vector<std::string> left = others();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_FALSE(File_NameOwnNameIsBeside(left[0].c_str()).empty()) << left[0];
+        EXPECT_EQ(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy), left);
+        EXPECT_EQ(SortedNames(area_), std::vector<std::string>{"gamedata.sav"});
+        EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "the save before");
+
+        // Another program's file taken aside from the staged name, its lock held.
+        std::ofstream(dir_ + "/theirs") << "another program's";
+        const int lock = HoldALock(dir_ + "/theirs", Lock::kSharedFlock);
+        ASSERT_GE(lock, 0);
+        g_ontoStaged = {area_, dir_ + "/theirs", "", ""};
+        killed([&] {
+            if (refused) File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+            File_SetBeforeTakeAsideHook(TheirFileRenamedOntoTheStagedName);
+            File_SetAfterTakenAsideHook(KillOnceAStagedNameIsTakenAside);
+            Write("gamedata.sav", "killed");
+        });
+        left = others();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy).empty());
+        EXPECT_EQ(others(), left);
+        EXPECT_EQ(ReadFile(area_ + "/" + left[0]), "another program's");
+        ::close(lock);
+        ::unlink((area_ + "/" + left[0]).c_str());
+    }
+
+    // A move setting the save aside, its old name taken aside: where the
+    // rename takes no flag.
+    for (const bool theirs : {false, true}) {
+        SCOPED_TRACE(theirs ? "another program's file taken aside from the old name" : "the file moved");
+        std::ofstream(dir_ + "/theirs") << "another program's";
+        g_killAt = area_ + "/gamedata.sav";
+        g_onto = {area_ + "/gamedata.sav", theirs ? dir_ + "/theirs" : ""};
+        killed([&] {
+            File_SetRenameWithFlags(filetest::RefuseTheRenameFlag);
+            File_SetBeforeTakeAsideHook(TheirFileRenamedOntoIt);
+            File_SetAfterTakenAsideHook(KillAtTheTakenName);
+            File_MoveNoReplace(AT_FDCWD, (area_ + "/gamedata.sav").c_str(), AT_FDCWD,
+                               (area_ + "/gamedata.sav.damaged-20260105_120000").c_str());
+        });
+        const std::vector<std::string> left = SortedNames(area_);
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_EQ(left[1], "gamedata.sav.damaged-20260105_120000");
+        EXPECT_EQ(File_NameOwnNameIsBeside(left[0].c_str()), ".gamedata.sav") << left[0];
+        EXPECT_TRUE(LoadSave_RemoveAbandonedStagedFiles(area_.c_str(), "gamedata.sav", IsTestCopy).empty());
+        EXPECT_EQ(SortedNames(area_), left);
+        EXPECT_EQ(ReadFile(area_ + "/" + left[0]), theirs ? "another program's" : "the save before");
+        EXPECT_EQ(ReadFile(area_ + "/" + left[1]), "the save before");
+        ::unlink((area_ + "/" + left[0]).c_str());
+        ASSERT_EQ(::rename((area_ + "/" + left[1]).c_str(), (area_ + "/gamedata.sav").c_str()), 0);
+    }
+}
+
 }  // namespace save_area_file

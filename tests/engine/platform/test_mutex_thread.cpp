@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -82,6 +84,29 @@ TEST(ThreadTest, JoinWithoutStartReturns) {
     thread.Join();
     EXPECT_FALSE(thread.m_running.load());
     EXPECT_EQ(thread.m_handle, nullptr);
+}
+
+// A started thread holds back the process's quit signals (INT, TERM, HUP)
+// from its start, so that they go to the main thread alone; it holds back
+// no other, and the starter's own mask is as it was.
+uint32_t RecordMask(Thread* self) {
+    pthread_sigmask(SIG_BLOCK, nullptr, static_cast<sigset_t*>(self->m_argument));
+    return 0;
+}
+
+TEST(ThreadTest, AStartedThreadLeavesTheQuitSignalsToTheMainThread) {
+    sigset_t before, seen, after;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &before), 0);
+    Thread thread;
+    ASSERT_TRUE(thread.Start(RecordMask, &seen, "Mask Thread", kThreadPriorityNormal));
+    thread.Join();
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &after), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        EXPECT_TRUE(sigismember(&seen, signal)) << signal;
+        EXPECT_EQ(sigismember(&after, signal), sigismember(&before, signal)) << signal;
+    }
+    for (const int signal : {SIGALRM, SIGPIPE, SIGSEGV, SIGUSR1})
+        EXPECT_EQ(sigismember(&seen, signal), sigismember(&before, signal)) << signal;
 }
 
 struct SeenPriority {

@@ -339,6 +339,49 @@ TEST_F(RunnerHostTest, TheQuitSignalsStayCaughtAsTheProcessLeaves) {
     RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
 }
 
+// The first quit signal, as the run is marked over, is what the process
+// leaves with: none, one taken during the run, or one that another program
+// sends in the instant just before the mark (the hook stands in for it),
+// which still ends the process with its code. Either way no grace timer
+// runs on, and a copy within the burst after the mark asks nothing.
+void SendAQuitSignalNow() { ::kill(::getpid(), SIGTERM); }
+
+TEST_F(RunnerHostTest, TheFirstQuitSignalAsTheRunIsMarkedOverIsTheOneTheProcessLeavesWith) {
+    struct Case {
+        const char* name;
+        int during;    // a signal taken in the run; 0: none
+        bool instant;  // a TERM sent just before the mark
+        int first;     // what the mark gives back
+    };
+    const Case cases[] = {
+        {"none", 0, false, 0},
+        {"an INT in the run", SIGINT, false, SIGINT},
+        {"a TERM just before the mark", 0, true, SIGTERM},
+        {"a HUP in the run, a TERM just before the mark", SIGHUP, true, SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static const Case* s_case;
+        s_case = &c;
+        EXPECT_EQ(InChild([] {
+                      RunnerHost_SetQuitGraceSeconds(1);
+                      RunnerHost_SetQuitBurstMilliseconds(3600000);
+                      RunnerHost_CatchQuitSignals(true);
+                      if (s_case->during != 0) ::raise(s_case->during);
+                      RunnerHost_SetBeforeRunOverHook(s_case->instant ? SendAQuitSignalNow : nullptr);
+                      const int first = RunnerHost_KeepQuitSignalsToTheEnd();
+                      RunnerHost_SetBeforeRunOverHook(nullptr);
+                      if (first != s_case->first) ::_exit(10 + first);
+                      if (::alarm(0) != 0) ::_exit(3);  // the grace timer ran on
+                      if (first != 0) ::raise(SIGINT);  // a copy
+                      ::_exit(7);
+                  }),
+                  7);
+    }
+    RunnerHost_SetQuitBurstMilliseconds(kQuitBurstMilliseconds);
+    RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+}
+
 TEST(WindowProcedure, AMessageReachesTheInstalledProcedureAndItsAnswerIsTheSenders) {
     static int32_t s_keys = 0;
     WindowMessage close;

@@ -1489,6 +1489,416 @@ TEST(SaveFile, AStartRemovesOnlyWhatAnUnfinishedSaveOfTheGameLeft) {
         }
 }
 
+// Another program, or another game's start, acting at the last instants of
+// this game's own start and saves, through the real start-up (each seam
+// stands in for that instant): nothing of theirs or of the game's is lost,
+// and the console says only what is so, on a file system that takes the
+// rename's flag and on one that refuses it.
+//
+// A save at the instant between the making of its file and its lock, when
+// another game's start sweeps the save area: its file has no name there
+// yet, so the sweep removes nothing, says nothing, and the save is whole.
+std::string g_markFolder;  // where a hook, in the run's child, writes that it ran
+bool g_sweepAtTheLock = false;
+void AnotherStartSweepsAtTheLock() {
+    if (!g_sweepAtTheLock) return;
+    g_sweepAtTheLock = false;
+    CInstance* c = Controller();
+    if (c) gamefiles::RemoveAbandonedSaves(c, c, SaveName(c));
+    std::ofstream(g_markFolder + "/swept at the lock") << (c ? "swept" : "no controller");
+}
+// A file another program renames onto a killed save's name once the start
+// checked it, and a third file that takes the name again once the start
+// has moved it aside.
+std::string g_theirs, g_third, g_area;
+void TheirFileTakesTheCheckedName(const char* entry) {
+    if (g_theirs.empty()) return;
+    std::rename(g_theirs.c_str(), (g_area + "/" + entry).c_str());
+    g_theirs.clear();
+}
+void AThirdFileTakesTheNameAgain(const char* entry) {
+    if (g_third.empty()) return;
+    std::rename(g_third.c_str(), (g_area + "/" + entry).c_str());
+    g_third.clear();
+    std::ofstream(g_markFolder + "/taken again") << entry;
+}
+// Where the rename takes no flag: another program renames its file onto a
+// killed save's name between the move's reading of it and its link.
+std::string g_swapOnto;
+void TheirFileSwappedOntoTheOldName() {
+    if (g_theirs.empty()) return;
+    std::rename(g_theirs.c_str(), g_swapOnto.c_str());
+    g_theirs.clear();
+    std::ofstream(g_markFolder + "/swapped") << "swapped";
+}
+
+TEST(SaveFile, AStartAndASaveBesideAnotherProgramAtTheirLastInstantsLoseNothing) {
+    SaveRun run;
+    const fs::path save = FirstSavePath(run);
+    ASSERT_FALSE(save.empty());
+    const fs::path folder = save.parent_path();
+    g_markFolder = run.folder;
+    g_area = folder.string();
+    const std::string notFinished = "which a save that did not finish left";
+    std::vector<int> locks;  // the other programs' locks, closed at the end
+    const auto theirsLocked = [&](const fs::path& p, const char* bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) << p;
+        locks.push_back(fd);
+        struct stat st {};
+        ::fstat(fd, &st);
+        return st;
+    };
+    const auto linksOf = [](const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_nlink : 0;
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+        static bool s_refused;
+        s_refused = refused;
+        ASSERT_TRUE(StagedNames(folder).empty());
+
+        // The save's file at the instant before its lock, another start
+        // sweeping; where the file system makes no file without a name, the
+        // file made under its name there is removed and named, and the save
+        // makes another and is whole all the same.
+        for (const bool unnamed : {true, false}) {
+            SCOPED_TRACE(unnamed ? "files without a name" : "no file without a name");
+            static bool s_unnamed;
+            s_unnamed = unnamed;
+            fs::remove(run.folder + "/swept at the lock");
+            run.harness.beforeFirstRoom = [] {
+                if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+                if (!s_unnamed) LoadSave_SetUnnamedFileOpen(filetest::RefuseUnnamedFiles);
+                LoadSave_SetBeforeStagedLockHook(AnotherStartSweepsAtTheLock);
+                g_sweepAtTheLock = true;
+            };
+            AtFirstFrame(run, [](CInstance* c) {
+                script::SetGlobal(var::settings_hearts, s_unnamed ? 3 : 4);
+                SaveNow(c);
+            });
+            EXPECT_EQ(run.Run(), "");
+            EXPECT_EQ(ReadFile(run.folder + "/swept at the lock"), "swept");
+            EXPECT_EQ(Occurrences(run.harness.output, notFinished), unnamed ? 0u : 1u) << run.harness.output;
+            EXPECT_NE(ReadFile(save).find(unnamed ? "hearts=\"3.000000\"" : "hearts=\"4.000000\""), std::string::npos)
+                << ReadFile(save);
+            EXPECT_TRUE(StagedNames(folder).empty());
+            run.harness.beforeFrame = nullptr;
+        }
+
+        // Their file, renamed onto a killed save's name once the start
+        // checked it, and a third file that takes the name again once the
+        // start moved theirs aside: theirs is kept under a name of its own,
+        // said once, and the next start, their lock gone, leaves it.
+        KillAWrite(folder, "gamedata.sav", false);
+        std::set<std::string> killed = StagedNames(folder);
+        ASSERT_EQ(killed.size(), 1u);
+        const std::string entry = *killed.begin();
+        g_theirs = run.folder + "/theirs";
+        g_third = run.folder + "/third";
+        const struct stat theirs = theirsLocked(g_theirs, "another program's");
+        theirsLocked(g_third, "a third program's");
+        run.harness.beforeFirstRoom = [] {
+            if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+            LoadSave_SetBeforeSweepMovesHook(TheirFileTakesTheCheckedName);
+            LoadSave_SetAfterSweepMovesAsideHook(AThirdFileTakesTheNameAgain);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(run.folder + "/taken again"), entry);
+        const fs::path kept = folder / (entry + ".kept");
+        EXPECT_EQ(Occurrences(run.harness.output, "The file " + (folder / entry).string() +
+                                                      ", which no save of the game left, is kept as " +
+                                                      kept.string() +
+                                                      ": another file took its name as the start looked at it\n"),
+                  1u)
+            << run.harness.output;
+        EXPECT_EQ(run.harness.output.find(notFinished), std::string::npos) << run.harness.output;
+        struct stat now {};
+        EXPECT_EQ(::lstat(kept.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, theirs.st_ino);
+        EXPECT_EQ(now.st_nlink, 1u);
+        EXPECT_EQ(ReadFile(kept), "another program's");
+        EXPECT_EQ(ReadFile(folder / entry), "a third program's");
+        ::close(locks[locks.size() - 2]);  // theirs: nothing holds it now
+        run.harness.beforeFirstRoom = [] {
+            if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(kept), "another program's");
+        EXPECT_EQ(run.harness.output.find("The file "), std::string::npos) << run.harness.output;
+        EXPECT_EQ(StagedNames(folder), (std::set<std::string>{entry, entry + ".kept"}));
+        ::close(locks.back());
+        locks.clear();
+        for (const std::string& name : StagedNames(folder)) fs::remove(folder / name);
+
+        // Where the rename takes no flag, their file renamed onto a killed
+        // save's name between the start's reading of that name and its link
+        // as it moves it aside: theirs gains no name of the game's, stays
+        // where it was put, alone, and nothing is said.
+        if (!refused) continue;
+        KillAWrite(folder, "gamedata.sav", false);
+        killed = StagedNames(folder);
+        ASSERT_EQ(killed.size(), 1u);
+        g_theirs = run.folder + "/theirs";
+        g_swapOnto = (folder / *killed.begin()).string();
+        const struct stat swapped = theirsLocked(g_theirs, "another program's");
+        fs::remove(run.folder + "/swapped");
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetBeforeLinkHook(TheirFileSwappedOntoTheOldName);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(run.folder + "/swapped"), "swapped") << "the move aside never reached its link";
+        EXPECT_EQ(run.harness.output.find("The file "), std::string::npos) << run.harness.output;
+        EXPECT_EQ(StagedNames(folder), killed);
+        EXPECT_EQ(::lstat(g_swapOnto.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, swapped.st_ino);
+        EXPECT_EQ(linksOf(g_swapOnto), 1u);
+        EXPECT_EQ(ReadFile(g_swapOnto), "another program's");
+        for (const int fd : locks) ::close(fd);
+        locks.clear();
+        for (const std::string& name : StagedNames(folder)) fs::remove(folder / name);
+    }
+    run.harness.beforeFirstRoom = nullptr;
+}
+
+// Another program renames a file of its own onto a name the game is moving
+// a file of its own from, in the instant before the game's move takes that
+// name (the seam before a name is taken aside stands in for it): the start's
+// sweep moving a killed save's file aside where the rename takes no flag, a
+// save giving its staged file the save's name (the flag taken and refused),
+// and a start setting aside a save larger than any, or a folder in the
+// save's place (where the rename takes no flag). Through the real start-up: their file is never lost, nor put in
+// the save's place; it stays at the name, alone, and nothing is said of it;
+// where yet another file takes the name in the instant after the game took
+// it aside, theirs is kept as the name with ".kept", said once. The save,
+// and the file set aside, are whole.
+struct RenamedOnto {
+    std::string folder;  // the save area
+    std::string leaf;    // the name theirs is renamed onto; empty: a save's staged name, whichever
+    std::string theirs;  // their file; empty once renamed
+    std::string third;   // the file that takes the name again; empty: none, or once renamed
+    std::string at;      // the name theirs was renamed onto
+};
+RenamedOnto g_renamed;
+void TheirsOntoTheNameTakenAside(const char* name) {
+    const std::string n = name;
+    const bool staged = g_renamed.leaf.empty() && n.rfind(".gamedata.sav.saving-", 0) == 0 &&
+                        File_NameOwnNameIsBeside(name).empty();
+    if (g_renamed.theirs.empty() || !(staged || n == g_renamed.leaf)) return;
+    std::rename(g_renamed.theirs.c_str(), (g_renamed.folder + "/" + n).c_str());
+    g_renamed.theirs.clear();
+    g_renamed.at = n;
+    std::ofstream(g_markFolder + "/renamed onto") << n;
+}
+void AThirdOntoTheNameAgain(const char* name) {
+    if (g_renamed.third.empty() || g_renamed.at != name) return;
+    std::rename(g_renamed.third.c_str(), (g_renamed.folder + "/" + name).c_str());
+    g_renamed.third.clear();
+}
+// Where no link can be made (a folder): the folder read renamed elsewhere
+// once the move made its empty one at the new name, and theirs put in its
+// place.
+void TheirFolderInTheReadOnesPlace() {
+    if (g_renamed.theirs.empty()) return;
+    const std::string name = g_renamed.folder + "/" + g_renamed.leaf;
+    std::rename(name.c_str(), (g_markFolder + "/elsewhere").c_str());
+    std::rename(g_renamed.theirs.c_str(), name.c_str());
+    g_renamed.theirs.clear();
+    g_renamed.at = g_renamed.leaf;
+    std::ofstream(g_markFolder + "/renamed onto") << g_renamed.leaf;
+}
+
+TEST(SaveFile, AFileRenamedOntoANameTheGameMovesFromIsNeverLost) {
+    SaveRun run;
+    const fs::path save = FirstSavePath(run);
+    ASSERT_FALSE(save.empty());
+    run.harness.beforeFrame = nullptr;
+    const fs::path folder = save.parent_path();
+    g_markFolder = run.folder;
+    const std::string renamed = run.folder + "/renamed onto", theirsPath = run.folder + "/theirs",
+                      thirdPath = run.folder + "/third";
+    std::vector<int> locks;  // their locks, so no start removes what stands at a staged name
+    const auto locked = [&](const std::string& p, const char* bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+        const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) << p;
+        locks.push_back(fd);
+        struct stat st {};
+        ::fstat(fd, &st);
+        return st;
+    };
+    const auto expectTheirs = [](const fs::path& p, const struct stat& theirs) {
+        struct stat now {};
+        EXPECT_EQ(::lstat(p.c_str(), &now), 0) << p;
+        EXPECT_EQ(now.st_ino, theirs.st_ino) << p;
+        EXPECT_EQ(now.st_nlink, 1u) << p;
+        EXPECT_EQ(ReadFile(p), "another program's") << p;
+    };
+    const auto clear = [&] {
+        for (const int fd : locks) ::close(fd);
+        locks.clear();
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path() != save) fs::remove_all(e.path());
+        fs::remove(renamed);
+    };
+    const auto keptLine = [&](const std::string& at, const char* as) {
+        return "The file " + (folder / at).string() + ", which no save of the game left, is kept as " +
+               (folder / (at + ".kept")).string() + ": another file took its name as " + as + "\n";
+    };
+    const char* const moved = "the game moved a file of its own from there";
+    const std::string kKeptBy = "which no save of the game left, is kept as";
+    for (const bool retaken : {false, true}) {
+        SCOPED_TRACE(retaken ? "the name taken again" : "nothing more");
+        static bool s_retaken;
+        s_retaken = retaken;
+
+        // The start's sweep moving a killed save's file aside.
+        KillAWrite(folder, "gamedata.sav", false);
+        const std::set<std::string> killed = StagedNames(folder);
+        ASSERT_EQ(killed.size(), 1u);
+        const std::string entry = *killed.begin();
+        struct stat theirs = locked(theirsPath, "another program's");
+        if (retaken) locked(thirdPath, "a third program's");
+        g_renamed = {folder.string(), entry, theirsPath, retaken ? thirdPath : "", ""};
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetBeforeTakeAsideHook(TheirsOntoTheNameTakenAside);
+            File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(renamed), entry) << "the move aside never took the old name";
+        EXPECT_EQ(Occurrences(run.harness.output, "The file " + (folder / entry).string() +
+                                                      ", which a save that did not finish left, is removed\n"),
+                  1u)
+            << run.harness.output;
+        expectTheirs(folder / (entry + (retaken ? ".kept" : "")), theirs);
+        EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+        if (retaken) {
+            EXPECT_EQ(Occurrences(run.harness.output, keptLine(entry, "the start looked at it")), 1u)
+                << run.harness.output;
+            EXPECT_EQ(ReadFile(folder / entry), "a third program's");
+        }
+        clear();
+
+        // A save giving its staged file the save's name.
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(refused ? "the rename's flag refused" : "the rename's flag taken");
+            static bool s_refused;
+            s_refused = refused;
+            theirs = locked(theirsPath, "another program's");
+            if (retaken) locked(thirdPath, "a third program's");
+            g_renamed = {folder.string(), "", theirsPath, retaken ? thirdPath : "", ""};
+            run.harness.beforeFirstRoom = [] {
+                if (s_refused) File_SetRenameWithFlags(RefuseTheFlag);
+                File_SetBeforeTakeAsideHook(TheirsOntoTheNameTakenAside);
+                File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+            };
+            AtFirstFrame(run, [](CInstance* c) {
+                script::SetGlobal(var::settings_hearts, s_retaken ? 3 : 4);
+                SaveNow(c);
+            });
+            EXPECT_EQ(run.Run(), "");
+            run.harness.beforeFrame = nullptr;
+            const std::string at = ReadFile(renamed);
+            ASSERT_EQ(at.rfind(".gamedata.sav.saving-", 0), 0u) << "the save never took its staged name aside: " << at;
+            EXPECT_NE(ReadFile(save).find(retaken ? "hearts=\"3.000000\"" : "hearts=\"4.000000\""), std::string::npos)
+                << ReadFile(save);
+            EXPECT_EQ(run.harness.output.find("Unable to save"), std::string::npos) << run.harness.output;
+            expectTheirs(folder / (at + (retaken ? ".kept" : "")), theirs);
+            EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+            if (retaken) {
+                EXPECT_EQ(Occurrences(run.harness.output, keptLine(at, moved)), 1u) << run.harness.output;
+                EXPECT_EQ(ReadFile(folder / at), "a third program's");
+            }
+            // Kept under a name of that form, it stays once its lock is gone.
+            ::close(locks.front());
+            locks.erase(locks.begin());
+            run.harness.beforeFirstRoom = nullptr;
+            EXPECT_EQ(run.Run(), "");
+            if (retaken) expectTheirs(folder / (at + ".kept"), theirs);
+            clear();
+        }
+
+        // A start setting aside a save larger than any.
+        const std::string large(4194305, 'x');
+        std::ofstream(save, std::ios::binary | std::ios::trunc) << large;
+        theirs = locked(theirsPath, "another program's");
+        if (retaken) locked(thirdPath, "a third program's");
+        g_renamed = {folder.string(), "gamedata.sav", theirsPath, retaken ? thirdPath : "", ""};
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetBeforeTakeAsideHook(TheirsOntoTheNameTakenAside);
+            File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+        };
+        // What stands at the save's name once the start is done (the run's
+        // end saves over it).
+        AtFirstFrame(run, [&run](CInstance* c) {
+            struct stat st {};
+            ::lstat(SavePath(c).c_str(), &st);
+            run.harness.Report(ReadFile(SavePath(c)) + ", " + std::to_string(st.st_nlink) + " link");
+        });
+        EXPECT_EQ(run.Run(), retaken ? "a third program's, 1 link\n" : "another program's, 1 link\n");
+        run.harness.beforeFrame = nullptr;
+        EXPECT_EQ(ReadFile(renamed), "gamedata.sav") << "the move aside never took the old name";
+        std::string copy;  // the copy the start set aside (the run's end may keep another)
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(kDamaged, 0) == 0 && fs::file_size(e.path()) == large.size())
+                copy = e.path().string();
+        ASSERT_FALSE(copy.empty()) << Entries(folder);
+        EXPECT_EQ(ReadFile(copy), large);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                          " is 4194305 bytes, more than any save holds: it is set aside as " + copy),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+        if (retaken) {
+            expectTheirs(folder / "gamedata.sav.kept", theirs);
+            EXPECT_EQ(Occurrences(run.harness.output, keptLine("gamedata.sav", moved)), 1u) << run.harness.output;
+        }
+        clear();
+        run.harness.beforeFirstRoom = nullptr;
+        fs::remove(save);
+
+        // A start setting aside a folder in the save's place, where the
+        // rename takes no flag: theirs, a folder too, put at the name once the
+        // start read it. The start sets nothing aside then and saves nothing.
+        fs::create_directory(save);
+        std::ofstream(save / "inside") << "the folder's";
+        fs::create_directory(theirsPath);
+        std::ofstream(theirsPath + "/inside") << "another program's";
+        if (retaken) locked(thirdPath, "a third program's");
+        g_renamed = {folder.string(), "gamedata.sav", theirsPath, retaken ? thirdPath : "", ""};
+        run.harness.beforeFirstRoom = [] {
+            File_SetRenameWithFlags(RefuseTheFlag);
+            File_SetAfterPlaceholderHook(TheirFolderInTheReadOnesPlace);
+            File_SetAfterTakenAsideHook(AThirdOntoTheNameAgain);
+        };
+        EXPECT_EQ(run.Run(), "");
+        EXPECT_EQ(ReadFile(renamed), "gamedata.sav") << "the move never made its empty folder";
+        EXPECT_EQ(ReadFile(run.folder + "/elsewhere/inside"), "the folder's");
+        const fs::path theirFolder = retaken ? folder / "gamedata.sav.kept" : save;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(theirFolder))) << Entries(folder);
+        EXPECT_EQ(ReadFile(theirFolder / "inside"), "another program's");
+        EXPECT_TRUE(CopyBeside(save).empty()) << Entries(folder);
+        EXPECT_NE(run.harness.output.find("The save file " + save.string() +
+                                          " is a folder, which could not be read, nor set aside"),
+                  std::string::npos)
+            << run.harness.output;
+        EXPECT_EQ(Occurrences(run.harness.output, kKeptBy), retaken ? 1u : 0u) << run.harness.output;
+        if (retaken) {
+            EXPECT_EQ(ReadFile(save), "a third program's");
+            EXPECT_EQ(Occurrences(run.harness.output, keptLine("gamedata.sav", moved)), 1u) << run.harness.output;
+        }
+        clear();
+        fs::remove_all(save);
+        fs::remove_all(run.folder + "/elsewhere");
+        run.harness.beforeFirstRoom = nullptr;
+    }
+}
+
 // A save whose folder could not be synced once its file took its name is
 // not called saved: the console says the file there is the save's but the
 // disk may not keep it, once for saves that fail one after another; a copy
