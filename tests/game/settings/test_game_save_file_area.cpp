@@ -837,6 +837,10 @@ TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
     ASSERT_FALSE(save.empty());
     const fs::path folder = save.parent_path(), target = run.folder + "/target";
     const std::string whole = ReadFile(save);
+    // A start that no longer finds its save may write the template mod while
+    // the area is still writable; a mods folder already there keeps it from
+    // writing anything, whenever the start looks.
+    fs::create_directory(folder / "mods");
     const RunnerEnd first = ChangeWhileTheRunnerRuns(run, save, [&] {
         fs::copy_file(save, target);
         fs::remove(save);
@@ -849,7 +853,7 @@ TEST(SaveFile, ALinkInAReadOnlySaveAreaStaysAndTheConsoleSaysSo) {
     ExpectSavedAtTheEnd(second);
     EXPECT_TRUE(fs::is_symlink(save));
     EXPECT_EQ(ReadFile(target), whole);
-    EXPECT_EQ(Entries(folder), "gamedata.sav:l");
+    EXPECT_EQ(Entries(folder), "gamedata.sav:l mods:d()");
     const std::string link = LinkNotFollowed(save);
     const std::string failed =
         "Unable to save the game to " + save.string() + ": the symbolic link there stays as it was\n";
