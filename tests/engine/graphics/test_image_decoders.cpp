@@ -1119,6 +1119,13 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) {
     return beside + static_cast<int64_t>(file.size()) + 2 * stuffed;
 }
 
+// Within each of a JPEG's bounds: its whole work, its work but its padding
+// blocks' decoding, and its work beside its blocks' decoding.
+bool WithinItsBounds(const JpegScanCount& n) {
+    return n.work <= n.allowance && n.work - n.paddingWork <= n.ownAllowance &&
+           n.work - n.blockWork <= n.besideAllowance;
+}
+
 // A JPEG's scans each ask the decoder's work on the blocks their data
 // codes, by their kind and band, and their own set-up beside; together with
 // the file's markers, tables and bytes they may ask what the picture's own
@@ -1197,7 +1204,8 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // byte of its header and data. A picture's allowance has the floor (8,448)
 // beside its blocks' 1,480 each and 324 for each row of its MCUs, so the
 // costliest file of many scans a tiny picture takes loads, and one more
-// scan is refused before any scan begins. A picture whose MCU would hold
+// scan is refused before any scan begins (at 4:2:0 by the work but its
+// padding blocks' decoding, which may ask only its own blocks' 13,212). A picture whose MCU would hold
 // more than ten blocks (luma sampled 4 x 4) has its components' own
 // blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can hold.
 // Each copy's work, beside its bytes: a DC scan of a block 20 + 104 + 18 +
@@ -1227,7 +1235,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
         // 3 own blocks at 1,480 and 3 of padding at 424.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
          [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14484,
-         816, 12},
+         816, 11},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
          [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13212,
          168, 49},
@@ -1254,7 +1262,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
             EXPECT_EQ(n.allowance, c.allowance);
             const bool within = copies <= c.loads;
             if (within) { EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy, file)); }
-            EXPECT_EQ(n.work <= n.allowance, within);
+            EXPECT_EQ(WithinItsBounds(n), within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             const ImageDecodeWork work = ImageDecode_Work();
@@ -1520,16 +1528,18 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 
 // An interleaved scan's padding blocks at the right and bottom edges,
 // which a usual encoder codes flat, are allowed what a sequential scan asks
-// of them (424 units), not a block's whole allowance: a picture whose luma
-// is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x 1
-// (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
-// (three of luma and two of each chroma its own), so its allowance is its
-// own blocks' 1,480 each, its padding's 424, its row's 324 and the floor.
-// Each interleaved DC scan again asks 20 a block, 104, 18 for its row, 180
-// for each of its three tables and 34 for its header: the most copies
-// load, one more is refused before any scan begins; so is a stray byte
-// before each TEM between its scans (10 + 3 + 28 each, the first's stray
-// byte read as its data's end).
+// of them (424 units), not a block's whole allowance, and for their own
+// decoding alone: a picture whose luma is sampled 2 x 4 has 10 blocks in
+// its MCU, 7 of them padding at 1 x 1 (its own: one of luma and one of each
+// chroma), 13 of its 20 at 17 x 5 (three of luma and two of each chroma its
+// own), so its allowance is its own blocks' 1,480 each, its padding's 424,
+// its row's 324 and the floor, and its work but its padding's decoding may
+// ask its own blocks', its row's and the floor's: 13,212 and 19,132. Each
+// interleaved DC scan again asks 20 a block (of them 140 and 260 its
+// padding's), 104, 18 for its row, 180 for each of its three tables and 34
+// for its header: the most copies load, one more is refused before any
+// scan begins; so is a stray byte before each TEM between its scans (10 +
+// 3 + 28 each, the first's stray byte read as its data's end).
 TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThem) {
     using namespace jpeghand;
     const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
@@ -1537,20 +1547,20 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
         const char* what;
         std::function<Bytes(int)> make;
         int width, height;
-        int64_t blocks, padding, allowance;
+        int64_t blocks, padding, allowance, ownAllowance;
         int64_t perCopy;  // beside its bytes
         int64_t once;     // beside the copies, when there is one
         int loads;
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 16180, 896, 0, 13},
+         1, 1, 10, 7, 16180, 13212, 896, 0, 11},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         24644, 1096, 0, 16},
+         24644, 19132, 1096, 0, 15},
         {"1 x 1, a stray byte before each TEM",
          [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16180,
-         41 - 3, -28, 294},
+         13212, 41 - 3, -28, 225},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1569,11 +1579,13 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
             EXPECT_EQ(n.pictureBlocks, c.blocks);
             EXPECT_EQ(n.paddingBlocks, c.padding);
             EXPECT_EQ(n.allowance, c.allowance);
+            EXPECT_EQ(n.ownAllowance, c.ownAllowance);
             const bool within = copies <= c.loads;
             if (within) {
                 EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy + c.once, file));
             }
-            EXPECT_EQ(n.work <= n.allowance, within);
+            EXPECT_LE(n.work, n.allowance);
+            EXPECT_EQ(WithinItsBounds(n), within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             EXPECT_EQ(ImageDecode_Work().jpegScans, within ? n.scans : 0);
