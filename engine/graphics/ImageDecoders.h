@@ -89,7 +89,9 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // tables, never ask more. What comes before the frame, where no size is
 // known yet, may ask at most the floor.
 inline constexpr int64_t kJpegWorkPerBlock = 1480;
-inline constexpr int64_t kJpegLineWorkPerBlock = 840;
+inline constexpr int64_t kJpegLineWorkPerBlock = 490;
+inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 760;
+inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 590;
 inline constexpr int64_t kJpegLineBesideWorkPerBlock = 250;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7424;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6912;
@@ -108,7 +110,7 @@ struct JpegScanCount {
     int64_t blockCredit;    // of their bands' decoding, what their data's bits leave unasked (JpegScans.cpp)
     int64_t besideAllowance;  // what the work beside that may ask: the allowance at the Huffman-coded rate
     int64_t paddingWork;    // of the blocks' decoding, the padding blocks'
-    int64_t ownAllowance;   // what the work but that may ask: the allowance but the padding's
+    int64_t ownAllowance;   // what the blocks' decoding but that may ask: the allowance but the padding's
     bool beforeFrame;       // the work passed the floor before the frame: no size was known
 };
 // The admission's answer for an image of that size (kNone without one);

@@ -190,14 +190,15 @@ int64_t PictureBlocks(const Shape& s) {
 int64_t PaddingBlocks(const Shape& s) { return PictureBlocks(s) - OwnBlocks(s); }
 
 // What the picture's blocks and the floor allow: the whole work (its own
-// blocks at the frame's rate, a line block at what a usual encoder's scans
-// of one ask, its padding at what a sequential scan asks of it); the work
-// but the padding's decoding (the same without the padding, which usual
-// files code flat: its allowance is for its own decoding alone); and the
-// work beside the blocks' decoding (its own blocks at the Huffman-coded
-// rate, a line block at what a usual encoder's markers, bytes and restarts
-// of one ask, with an arithmetic-coded frame's floor of its own).
-enum class Allowed { kWhole, kOwn, kBeside };
+// blocks at the frame's rate, a line block at what a usual encoder's files
+// of one ask, its padding at what a sequential scan asks of it); its own
+// blocks' decoding (the same without the padding, whose allowance, as
+// usual files code it flat, is for its own decoding alone; a line block at
+// what a usual encoder's scans of one ask); and the work beside the
+// blocks' decoding (its own blocks at the Huffman-coded rate, a line block
+// at what a usual encoder's markers, bytes and restarts of one ask, with
+// an arithmetic-coded frame's floor of its own).
+enum class Allowed { kWhole, kOwnBlocks, kBeside };
 int64_t AllowanceOf(const Shape& s, Allowed what) {
     const bool arithmetic = what != Allowed::kBeside && s.arithmetic;
     const int64_t perBlock = !arithmetic     ? kJpegWorkPerBlock
@@ -205,9 +206,13 @@ int64_t AllowanceOf(const Shape& s, Allowed what) {
                                              : kJpegArithmeticWorkPerBlock;
     // An arithmetic-coded line block is allowed a whole block: nothing in
     // its data tells how many coefficients it codes.
-    const int64_t perLine = arithmetic                ? perBlock
-                            : what == Allowed::kBeside ? kJpegLineBesideWorkPerBlock
-                                                       : kJpegLineWorkPerBlock;
+    int64_t perLine = perBlock;
+    if (!arithmetic)
+        perLine = what == Allowed::kBeside    ? kJpegLineBesideWorkPerBlock
+                  : what == Allowed::kOwnBlocks ? (s.progressive ? kJpegLineProgressiveBlocksWorkPerBlock
+                                                                 : kHuffman.sequential)
+                                                : (s.progressive ? kJpegLineProgressiveWorkPerBlock
+                                                                 : kJpegLineWorkPerBlock);
     const int64_t padding = what != Allowed::kWhole ? 0 : arithmetic ? kArithmetic.sequential : kHuffman.sequential;
     const int64_t lines = LineBlocks(s);
     const int64_t blocks = Sum(Sum(Product(OwnBlocks(s) - lines, perBlock), Product(lines, perLine)),
@@ -221,7 +226,7 @@ void CountAllowances(const Shape& s, JpegScanCount* out) {
     out->pictureBlocks = PictureBlocks(s);
     out->paddingBlocks = PaddingBlocks(s);
     out->allowance = AllowanceOf(s, Allowed::kWhole);
-    out->ownAllowance = AllowanceOf(s, Allowed::kOwn);
+    out->ownAllowance = AllowanceOf(s, Allowed::kOwnBlocks);
     out->besideAllowance = AllowanceOf(s, Allowed::kBeside);
 }
 
@@ -468,7 +473,7 @@ struct Walk {
     int64_t bound = 0;        // the most the work may be
     int64_t besideBound = 0;  // the most the work beside the blocks' decoding may be
     int64_t paddingWork = 0;  // of the blocks' decoding, the padding blocks'
-    int64_t ownBound = 0;     // the most the work but that may be
+    int64_t ownBound = 0;     // the most the own blocks' decoding may be
     JpegWalkLook look;
     int64_t nextLook = kLookBytes;
     JpegWalkEnd stop = JpegWalkEnd::kWhole;  // why a marker's search stopped
@@ -502,7 +507,7 @@ struct Walk {
         Reckon();
     }
     bool Over() const {
-        return Work() > bound || Work() - blockWork > besideBound || Work() - paddingWork > ownBound;
+        return Work() > bound || Work() - blockWork > besideBound || blockWork - paddingWork > ownBound;
     }
     void Start(int64_t theBound, int64_t theOwnBound, int64_t theBesideBound) {
         bound = theBound;
@@ -516,7 +521,8 @@ struct Walk {
     // when they are), or the next look's, if sooner.
     void Reckon() {
         const int64_t work = Work();
-        const int64_t room = std::min({bound - work, besideBound - (work - blockWork), ownBound - (work - paddingWork)});
+        // (Bytes never take the own blocks' decoding past its bound: a scan's blocks may.)
+        const int64_t room = blockWork - paddingWork > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
         const int64_t most = kByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
         const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);

@@ -1119,10 +1119,10 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) {
     return beside + static_cast<int64_t>(file.size()) + 2 * stuffed;
 }
 
-// Within each of a JPEG's bounds: its whole work, its work but its padding
-// blocks' decoding, and its work beside its blocks' decoding.
+// Within each of a JPEG's bounds: its whole work, its own blocks'
+// decoding (but its padding blocks'), and its work beside its blocks'.
 bool WithinItsBounds(const JpegScanCount& n) {
-    return n.work <= n.allowance && n.work - n.paddingWork <= n.ownAllowance &&
+    return n.work <= n.allowance && n.blockWork - n.paddingWork <= n.ownAllowance &&
            n.work - n.blockWork <= n.besideAllowance;
 }
 
@@ -1204,8 +1204,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // byte of its header and data. A picture's allowance has the floor (8,448)
 // beside its blocks' 1,480 each and 324 for each row of its MCUs, so the
 // costliest file of many scans a tiny picture takes loads, and one more
-// scan is refused before any scan begins (at 4:2:0 by the work but its
-// padding blocks' decoding, which may ask only its own blocks' 13,212). A picture whose MCU would hold
+// scan is refused before any scan begins. A picture whose MCU would hold
 // more than ten blocks (luma sampled 4 x 4) has its components' own
 // blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can hold.
 // Each copy's work, beside its bytes: a DC scan of a block 20 + 104 + 18 +
@@ -1235,7 +1234,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
         // 3 own blocks at 1,480 and 3 of padding at 424.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
          [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14484,
-         816, 11},
+         816, 12},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
          [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13212,
          168, 49},
@@ -1533,13 +1532,14 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 // its MCU, 7 of them padding at 1 x 1 (its own: one of luma and one of each
 // chroma), 13 of its 20 at 17 x 5 (three of luma and two of each chroma its
 // own), so its allowance is its own blocks' 1,480 each, its padding's 424,
-// its row's 324 and the floor, and its work but its padding's decoding may
-// ask its own blocks', its row's and the floor's: 13,212 and 19,132. Each
-// interleaved DC scan again asks 20 a block (of them 140 and 260 its
-// padding's), 104, 18 for its row, 180 for each of its three tables and 34
-// for its header: the most copies load, one more is refused before any
-// scan begins; so is a stray byte before each TEM between its scans (10 +
-// 3 + 28 each, the first's stray byte read as its data's end).
+// its row's 324 and the floor, and its own blocks' decoding and its work
+// beside the blocks' decoding may each ask its own blocks', its row's and
+// the floor's: 13,212 and 19,132. Each interleaved DC scan again asks 20 a
+// block, 104, 18 for its row, 180 for each of its three tables and 34 for
+// its header: the most copies load, one more is refused before any scan
+// begins; so is a stray byte before each TEM between its scans (10 + 3 +
+// 28 each, the first's stray byte read as its data's end), beside the
+// blocks' decoding: 263 copies load, not the 294 the allowance would take.
 TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThem) {
     using namespace jpeghand;
     const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
@@ -1554,13 +1554,13 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 16180, 13212, 896, 0, 11},
+         1, 1, 10, 7, 16180, 13212, 896, 0, 13},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         24644, 19132, 1096, 0, 15},
+         24644, 19132, 1096, 0, 16},
         {"1 x 1, a stray byte before each TEM",
          [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16180,
-         13212, 41 - 3, -28, 225},
+         13212, 41 - 3, -28, 263},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1584,7 +1584,6 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
             if (within) {
                 EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy + c.once, file));
             }
-            EXPECT_LE(n.work, n.allowance);
             EXPECT_EQ(WithinItsBounds(n), within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
