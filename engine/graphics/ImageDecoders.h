@@ -88,11 +88,11 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // its own: libjpeg's arithmetic-coded files, which build no Huffman
 // tables, never ask more. What comes before the frame, where no size is
 // known yet, may ask at most the floor.
-inline constexpr int64_t kJpegWorkPerBlock = 1480;
+inline constexpr int64_t kJpegWorkPerBlock = 1552;
 inline constexpr int64_t kJpegLineWorkPerBlock = 490;
-inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 760;
+inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 830;
 inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 590;
-inline constexpr int64_t kJpegLineBesideWorkPerBlock = 250;
+inline constexpr int64_t kJpegLineBesideWorkPerBlock = 320;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7424;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6912;
 inline constexpr int64_t kJpegWorkFloor = 8448;

@@ -32,7 +32,7 @@ constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 //
 // A restart marker the decoder takes in a scan's data (its reading, the
 // entropy decoder's reset): 17 ns.
-constexpr int64_t kRestartWork = 34;
+constexpr int64_t kRestartWork = 46;
 // A scan's own set-up beside its blocks (the input controller's and the
 // entropy decoder's start, the walk's and the decoder's count of it), and
 // each row of MCUs it passes through (the coefficient controller's call for

@@ -1135,7 +1135,7 @@ bool WithinItsBounds(const JpegScanCount& n) {
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
 // copies its kind's weights allow. The picture's 30 blocks, its 5 rows of
-// MCUs and the floor allow 54,468 units (30 x 1,480 + 5 x 324 + 8,448). Its
+// MCUs and the floor allow 56,628 units (30 x 1,552 + 5 x 324 + 8,448). Its
 // nine markers (10 each, and 24 more for each of its seven segments), three
 // Huffman tables (80 each), DC scan (20 a block; 104 for its set-up, 18 for
 // each of its 5 rows, 180 to build its table of 2 codes) and AC scan (4 +
@@ -1158,9 +1158,9 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
         // scan, then AC refinements of every coefficient.
         {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10098, 3},
         {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15648, 2},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 44},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 588, 60},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 35},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 47},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 588, 64},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1174,7 +1174,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 54468);
+            EXPECT_EQ(n.allowance, 56628);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
@@ -1202,7 +1202,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // of its components a DC scan decodes, the AC table of an AC scan, none
 // for a DC refinement), 34 for its header's marker and a unit for each
 // byte of its header and data. A picture's allowance has the floor (8,448)
-// beside its blocks' 1,480 each and 324 for each row of its MCUs, so the
+// beside its blocks' 1,552 each and 324 for each row of its MCUs, so the
 // costliest file of many scans a tiny picture takes loads, and one more
 // scan is refused before any scan begins. A picture whose MCU would hold
 // more than ten blocks (luma sampled 4 x 4) has its components' own
@@ -1226,21 +1226,21 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     };
     const Case cases[] = {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
-         1, 1, 1, 10252, 356, 22},
+         1, 1, 1, 10324, 356, 23},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10252, 168, 46},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10324, 168, 47},
         {"1 x 1 grey, AC scans again",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10252, 844, 9},
-        // 3 own blocks at 1,480 and 3 of padding at 424.
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10324, 844, 9},
+        // 3 own blocks at 1,552 and 3 of padding at 424.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14484,
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14700,
          816, 12},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
-         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13212,
-         168, 49},
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13428,
+         168, 50},
         {"64 x 64 grey, DC scans again",
-         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 105760, 1742,
-         38},
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 110368, 1742,
+         41},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1334,30 +1334,30 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
     const Bytes strayTem = {0x00, 0xFF, 0x01}, strayRestart = {0x00, 0xFF, 0xFF, 0xD3},
                 stuffedTem = {0xFF, 0x00, 0xFF, 0x01};
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 701, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 707, false},
         {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 12,
-         701, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1403, false},
+         707, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1415, false},
         {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 2,
-         4210, false},
+         4246, false},
         {"stuffed zeros past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0x00}, n); },
-         1, 4, 2105, false},
-        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 221, false},
+         1, 4, 2123, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 223, false},
         {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1606, 5, false},
         {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2102, 4, false},
-        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 384, false},
+        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 389, false},
         {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 12, 694, true},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 12,
-         5743, false},
+         6127, false},
         {"a stray byte before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, strayTem, n); }, 1, 41,
-         206, false, -28},
+         207, false, -28},
         {"a stray byte and a fill byte before each restart marker between scans",
-         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 192, false, -28},
+         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 193, false, -28},
         {"a stuffed zero before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, stuffedTem, n); }, 1,
-         44, 192, false, -28},
+         44, 193, false, -28},
         {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(tiny, strayTem, n); }, 1,
          41, 203, true},
-        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 174,
+        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 177,
          false, -28},
     };
     for (const Case& c : cases) {
@@ -1467,10 +1467,10 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
 // blocks: a picture a block wide or high (its rows), four components at a
 // few blocks (their scans and tables against the floor), a restart marker
 // after every block. The tightest: four components of 8 x 8, progressive,
-// asking 14,328 of its 14,692 (8,084 beside its four blocks' 1,480 each and
+// asking 14,328 of its 14,980 (7,796 beside its four blocks' 1,552 each and
 // its row's 324, of the floor's 8,448); a grey picture 1,024 x 8,
 // progressive with a restart after every block, at quality 100, asking
-// 192,172 of its 198,212.
+// 201,316 of its 207,428.
 TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
     int files = 0;
     for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
@@ -1531,15 +1531,15 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 // decoding alone: a picture whose luma is sampled 2 x 4 has 10 blocks in
 // its MCU, 7 of them padding at 1 x 1 (its own: one of luma and one of each
 // chroma), 13 of its 20 at 17 x 5 (three of luma and two of each chroma its
-// own), so its allowance is its own blocks' 1,480 each, its padding's 424,
+// own), so its allowance is its own blocks' 1,552 each, its padding's 424,
 // its row's 324 and the floor, and its own blocks' decoding and its work
 // beside the blocks' decoding may each ask its own blocks', its row's and
-// the floor's: 13,212 and 19,132. Each interleaved DC scan again asks 20 a
+// the floor's: 13,428 and 19,636. Each interleaved DC scan again asks 20 a
 // block, 104, 18 for its row, 180 for each of its three tables and 34 for
 // its header: the most copies load, one more is refused before any scan
 // begins; so is a stray byte before each TEM between its scans (10 + 3 +
 // 28 each, the first's stray byte read as its data's end), beside the
-// blocks' decoding: 263 copies load, not the 294 the allowance would take.
+// blocks' decoding: 269 copies load, not the 300 the allowance would take.
 TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThem) {
     using namespace jpeghand;
     const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
@@ -1554,13 +1554,13 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 16180, 13212, 896, 0, 13},
+         1, 1, 10, 7, 16396, 13428, 896, 0, 13},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         24644, 19132, 1096, 0, 16},
+         25148, 19636, 1096, 0, 16},
         {"1 x 1, a stray byte before each TEM",
-         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16180,
-         13212, 41 - 3, -28, 263},
+         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16396,
+         13428, 41 - 3, -28, 269},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1608,7 +1608,7 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
 // 2 x 324 + 8,448), and it is refused. A sequential picture of 1 x 1 with
 // fill bytes after its scan's data (5 units each, an arithmetic decoder's
 // loop over them the slowest) is refused once the work
-// beside its block passes 2,828 (1,480 + 324 + 1,024), far inside the
+// beside its block passes 2,900 (1,552 + 324 + 1,024), far inside the
 // 16,196 its block's decoding may take the whole to.
 TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
     struct Case {
@@ -1631,11 +1631,11 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
     const Bytes progressiveFile = EncodeJpeg(progressive, JpegSamples(progressive));
     const Case cases[] = {
         {"progressive, its DC refinement again",
-         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 47044, false},
+         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 49204, false},
         {"sequential, a chroma scan again", [&](int n) { return jpegtest::WithScanRepeated(sequential, 2, n); }, 0,
-         306056, 60872, false},
+         306056, 63752, false},
         {"1 x 1 sequential, fill after its data",
-         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 497, 16196, 2828,
+         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 511, 16196, 2900,
          true},
     };
     for (const Case& c : cases) {
@@ -1662,7 +1662,7 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
 // The console line of a refusal names what passed its bound: the whole
 // work and the allowance, or in an arithmetic-coded frame whose work beside
 // its blocks' decoding passed what that may ask, that work and that bound
-// (a 1 x 1 picture with 498 fill bytes after its data: 2,832 of 2,828).
+// (a 1 x 1 picture with 512 fill bytes after its data: 2,902 of 2,900).
 TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
     using namespace jpeghand;
     const struct {
@@ -1670,12 +1670,12 @@ TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
         Bytes file;
         const char* line;
     } cases[] = {
-        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 498),
-         "The 1 scans, 5 markers and 596 bytes of a JPEG of 1 x 1 ask 2832 units of work together, more than the "
-         "2828 its 1 blocks allow: too much to load\n"},
-        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 702),
-         "The 2 scans, 711 markers and 1606 bytes of a JPEG of 1 x 1 ask 10256 units of work together, more than the "
-         "10252 its 1 blocks allow: too much to load\n"},
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 512),
+         "The 1 scans, 5 markers and 610 bytes of a JPEG of 1 x 1 ask 2902 units of work together, more than the "
+         "2900 its 1 blocks allow: too much to load\n"},
+        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 708),
+         "The 2 scans, 717 markers and 1618 bytes of a JPEG of 1 x 1 ask 10328 units of work together, more than the "
+         "10324 its 1 blocks allow: too much to load\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
