@@ -90,9 +90,10 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // known yet, may ask at most the floor.
 inline constexpr int64_t kJpegWorkPerBlock = 1552;
 inline constexpr int64_t kJpegLineWorkPerBlock = 490;
-inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 830;
+inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 880;
 inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 590;
 inline constexpr int64_t kJpegLineBesideWorkPerBlock = 320;
+inline constexpr int64_t kJpegProgressivePaddingWorkPerBlock = 64;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7424;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6912;
 inline constexpr int64_t kJpegWorkFloor = 8448;

@@ -213,7 +213,10 @@ int64_t AllowanceOf(const Shape& s, Allowed what) {
                                                                  : kHuffman.sequential)
                                                 : (s.progressive ? kJpegLineProgressiveWorkPerBlock
                                                                  : kJpegLineWorkPerBlock);
-    const int64_t padding = what != Allowed::kWhole ? 0 : arithmetic ? kArithmetic.sequential : kHuffman.sequential;
+    const int64_t padding = what != Allowed::kWhole ? 0
+                            : arithmetic           ? kArithmetic.sequential
+                            : s.progressive        ? kJpegProgressivePaddingWorkPerBlock
+                                                   : kHuffman.sequential;
     const int64_t lines = LineBlocks(s);
     const int64_t blocks = Sum(Sum(Product(OwnBlocks(s) - lines, perBlock), Product(lines, perLine)),
                                Product(PaddingBlocks(s), padding));

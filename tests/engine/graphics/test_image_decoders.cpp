@@ -1231,10 +1231,10 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
          [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10324, 168, 47},
         {"1 x 1 grey, AC scans again",
          [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10324, 844, 9},
-        // 3 own blocks at 1,552 and 3 of padding at 424.
+        // 3 own blocks at 1,552 and 3 of padding at 64.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14700,
-         816, 12},
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 13620,
+         816, 11},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
          [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13428,
          168, 50},
@@ -1526,21 +1526,23 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 }
 
 // An interleaved scan's padding blocks at the right and bottom edges,
-// which a usual encoder codes flat, are allowed what a sequential scan asks
-// of them (424 units), not a block's whole allowance, and for their own
-// decoding alone: a picture whose luma is sampled 2 x 4 has 10 blocks in
-// its MCU, 7 of them padding at 1 x 1 (its own: one of luma and one of each
-// chroma), 13 of its 20 at 17 x 5 (three of luma and two of each chroma its
-// own), so its allowance is its own blocks' 1,552 each, its padding's 424,
-// its row's 324 and the floor, and its own blocks' decoding and its work
-// beside the blocks' decoding may each ask its own blocks', its row's and
-// the floor's: 13,428 and 19,636. Each interleaved DC scan again asks 20 a
-// block, 104, 18 for its row, 180 for each of its three tables and 34 for
-// its header: the most copies load, one more is refused before any scan
-// begins; so is a stray byte before each TEM between its scans (10 + 3 +
-// 28 each, the first's stray byte read as its data's end), beside the
-// blocks' decoding: 269 copies load, not the 300 the allowance would take.
-TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThem) {
+// which a usual encoder codes flat, are allowed what its scans ask of them,
+// not a block's whole allowance, and for their own decoding alone: in a
+// sequential frame what a sequential scan asks (424 units), in a
+// progressive one 64 (its DC scan and refinement ask 32). A picture whose
+// luma is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x
+// 1 (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
+// (three of luma and two of each chroma its own), so its allowance is its
+// own blocks' 1,552 each, its padding's, its row's 324 and the floor:
+// 13,876 and 20,468 progressive, 16,396 sequential; its own blocks'
+// decoding and its work beside the blocks' decoding may each ask its own
+// blocks', its row's and the floor's: 13,428 and 19,636. Each interleaved
+// DC scan again asks 20 a block, 104, 18 for its row, 180 for each of its
+// three tables and 34 for its header: the most copies load, one more is
+// refused before any scan begins; so is a stray byte before each TEM
+// between its scans (10 + 3 + 28 each, the first's stray byte read as its
+// data's end), and after a sequential scan of its ten blocks (424 each).
+TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOfThem) {
     using namespace jpeghand;
     const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
     struct Case {
@@ -1554,13 +1556,26 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 16396, 13428, 896, 0, 13},
+         1, 1, 10, 7, 13876, 13428, 896, 0, 10},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         25148, 19636, 1096, 0, 16},
+         20468, 19636, 1096, 0, 12},
         {"1 x 1, a stray byte before each TEM",
-         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16396,
-         13428, 41 - 3, -28, 269},
+         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 13876,
+         13428, 41 - 3, -28, 238},
+        {"1 x 1 sequential, a stray byte before each TEM",
+         [&](int n) {
+             Bytes f;
+             Start(f);
+             Quant(f, 0);
+             Frame(f, 0xC0, 1, 1, {{1, 2, 4, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}});
+             HandTables(f);
+             ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0);
+             ScanData(f, ScanKind::kSequential, 1, 10, 0, 63);
+             End(f);
+             return BeforeEnd(f, {0x00, 0xFF, 0x01}, n);
+         },
+         1, 1, 10, 7, 16396, 13428, 41 - 3, -28, 246},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
