@@ -156,26 +156,12 @@ std::vector<Sampling> EverySampling() {
     return all;
 }
 
-// The least file of a picture the bound takes: its quantisation table, its
-// frame, one DC table and its first DC scan (of all its components, or of
-// each where their MCU would hold more than ten blocks), with a restart
-// marker after every MCU when `restarts`; then `refinements` DC refinements
-// of the same. Everything else the bound allows is left to what a case
+// The least file of a picture the bound takes (JpegHandMade's), with a
+// restart marker after every MCU when `restarts`, and `refinements` DC
+// refinements: everything else the bound allows is left to what a case
 // adds to it.
 jpeghand::Bytes Least(int width, int height, const Sampling& s, bool restarts = false, int64_t refinements = 0) {
-    using namespace jpeghand;
-    const HandGeometry g(width, height, ComponentsOf(s));
-    Bytes f;
-    Start(f);
-    Quant(f, 0);
-    Frame(f, 0xC2, width, height, g.frame);
-    Huffman(f, 0, 0, 0x00, 0x01);
-    if (restarts) RestartInterval(f, 1);
-    const int interval = restarts ? 1 : 0;
-    DcOfAll(f, g, ScanKind::kDcFirst, 0, 1, interval, 1);
-    for (int64_t i = 0; i < refinements; ++i) DcOfAll(f, g, ScanKind::kDcRefine, 1, 0, interval, uint64_t(i) + 2);
-    End(f);
-    return f;
+    return jpeghand::LeastProgressive(width, height, ComponentsOf(s), restarts ? 1 : 0, refinements);
 }
 
 // `count` copies of `unit` inside the first scan's data of Least's file
@@ -209,19 +195,6 @@ Bytes FrameOfOnePixel(Bytes f, int width = 1, int height = 1) {
             break;
         }
     return f;
-}
-
-// The file with `junk` zero bytes before each restart marker in its scans'
-// data (a file of JpegHandMade's, whose data stuffs every byte FF), which
-// the decoder's marker reader discards, with its warning.
-Bytes JunkBeforeRestarts(const Bytes& f, int junk) {
-    Bytes out;
-    out.reserve(f.size() * 2);
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (i + 1 < f.size() && f[i] == 0xFF && (f[i + 1] & 0xF8) == 0xD0) out.insert(out.end(), size_t(junk), 0x00);
-        out.push_back(f[i]);
-    }
-    return out;
 }
 
 struct Case {
@@ -473,9 +446,6 @@ Files& TheFiles() {
         // scans of every coefficient again, to the bound); libjpeg's own
         // progressive file of the strip's noise with its last scan repeated.
         const int length = BenchCheckRun() ? 256 : 4096;
-        static const Bytes kDnl = {0xFF, 0xDC, 0x00, 0x04, 0x00, 0x01};
-        Bytes smallComment;
-        Segment(smallComment, 0xFE, Bytes{0x41});
         const auto strip = [&](const Sampling& sampling, int w, int h, bool all) {
             const std::string shape = NameOf(sampling) + "_" + std::to_string(w) + "x" + std::to_string(h);
             const std::string ref = reference("noise_" + shape, {w, h, KindOf(sampling), sampling.h, sampling.v});
@@ -495,7 +465,7 @@ Files& TheFiles() {
             add("strips", "strip_" + shape + "_stray_byte_and_tem", ref,
                 [=](int64_t n) { return BeforeEnd(least, strayTem, n); });
             add("strips", "strip_" + shape + "_small_comments", ref,
-                [=](int64_t n) { return BeforeEnd(least, smallComment, n); });
+                [=](int64_t n) { return BeforeEnd(least, kOneByteComment, n); });
             const Bytes own = Encode({w, h, KindOf(sampling), sampling.h, sampling.v, true});
             const size_t last = jpegtest::Scans(own).size() - 1;
             add("strips", "strip_" + shape + "_own_progressive_last_scan_again", ref,

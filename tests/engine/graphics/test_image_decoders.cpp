@@ -1295,7 +1295,8 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
 // the decoder reads as the end of the scan's data, asks no warning; the
 // same before the frame, where each asks its warning; a stray byte before
 // each marker of no meaning in a scan's data 10 + 12 + 3 + 28, the first
-// again without.
+// again without; a comment of a byte, which the decoder skips, 10 + 24 + 4
+// and 5 for its skip.
 TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
@@ -1359,6 +1360,8 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
          41, 203, true},
         {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 177,
          false, -28},
+        {"comments of a byte, which the decoder skips", [&](int64_t n) { return BeforeEnd(tiny, kOneByteComment, n); },
+         1, 43, 197, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1606,6 +1609,122 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
             if (d.pixels) MM_FREE(d.pixels);
         }
     }
+}
+
+// A picture a pixel high or wide (a strip) is allowed per block what
+// libjpeg's own files of one ask, not a block's whole allowance: a usual
+// encoder fills each of its blocks with copies of its one line, which it
+// codes in a few coefficients and its usual decode in a fraction of a
+// block's time. Beside each component's first four blocks (1,552 each),
+// its blocks are allowed 880 each in a progressive frame (490 in a
+// sequential one), of which their own decoding may ask 590 (424, what a
+// sequential scan asks) and the work beside it 320; the padding, rows and
+// floor as any picture's. The most DNL segments (10 + 24 + 4 each, and 5
+// for the skip of their two bytes), stray bytes before TEMs (10 + 3 + 28)
+// and DC refinements with a restart marker after every MCU and eight bytes
+// the decoder discards before each (its warning with the restart's 46)
+// that the least file of a strip takes load, and one more is refused
+// before any scan begins; a picture of 64 x 8, no strip, for comparison.
+TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
+    using namespace jpeghand;
+    const std::vector<HandSampling> grey = {{1, 1}}, luma24 = {{2, 4}, {1, 1}, {1, 1}}, full = {{1, 1}, {1, 1}, {1, 1}};
+    const Bytes strayTem = {0x00, 0xFF, 0x01};
+    struct Shape {
+        const char* what;
+        int width, height;
+        const std::vector<HandSampling>* comps;
+        int64_t allowance, ownAllowance, besideAllowance;
+        int64_t dnl, strays, restarts;  // the most of each that load
+    };
+    const Shape shapes[] = {
+        {"grey, 4096 x 1", 4096, 1, &grey, 462020, 314700, 177540, 4110, 4311, 4},
+        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1016260, 624476, 351236, 8129, 8527, 20},
+        {"4:4:4, 4096 x 1", 4096, 1, &full, 1368516, 926556, 515076, 11945, 12529, 16},
+        {"grey, 1 x 4096", 1, 4096, &grey, 627584, 480264, 343104, 7747, 8125, 7},
+        // No strip: its eight blocks are allowed 1,552 each.
+        {"grey, 64 x 8", 64, 8, &grey, 21188, 21188, 21188, 473, 497, 29},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const Bytes least = LeastProgressive(shape.width, shape.height, *shape.comps);
+        const struct {
+            const char* what;
+            std::function<Bytes(int64_t)> make;
+            int64_t loads;
+        } units[] = {
+            {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
+            {"a stray byte before each TEM", [&](int64_t n) { return BeforeEnd(least, strayTem, n); }, shape.strays},
+            {"restarts after junk",
+             [&](int64_t n) { return JunkBeforeRestarts(LeastProgressive(shape.width, shape.height, *shape.comps, 1, n), 8); },
+             shape.restarts},
+        };
+        for (const auto& unit : units) {
+            SCOPED_TRACE(unit.what);
+            for (int64_t copies : {unit.loads, unit.loads + 1}) {
+                SCOPED_TRACE(copies);
+                const Bytes file = unit.make(copies);
+                ImageDecode_ResetWork();
+                const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
+                                                         Limits(shape.width, shape.height, 1 << 20));
+                const bool within = copies <= unit.loads;
+                EXPECT_EQ(d.scanCount.allowance, shape.allowance);
+                EXPECT_EQ(d.scanCount.ownAllowance, shape.ownAllowance);
+                EXPECT_EQ(d.scanCount.besideAllowance, shape.besideAllowance);
+                EXPECT_EQ(d.pixels != nullptr, within);
+                EXPECT_EQ(d.scansTooLarge, !within);
+                EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
+                if (d.pixels) MM_FREE(d.pixels);
+            }
+        }
+    }
+}
+
+// libjpeg's own files of strips load: noise at quality 100, 4096 x 1 and 1
+// x 4096, grey, colour with its first component sampled 1 to 4 times the
+// others each way and four components (1 x 1 and 2 x 2), baseline and
+// progressive, Huffman and arithmetic coded, with a restart marker after
+// every MCU and without (the densest of libjpeg's strips ask 97% of their
+// allowance).
+TEST(ImageDecoders, LibjpegsOwnFilesOfStripsLoad) {
+    struct Sampling {
+        JpegKind kind;
+        int h, v;
+    };
+    std::vector<Sampling> samplings = {{JpegKind::kGrey, 1, 1}, {JpegKind::kCmyk, 1, 1}, {JpegKind::kCmyk, 2, 2}};
+    for (int h = 1; h <= 4; ++h)
+        for (int v = 1; v <= 4; ++v) samplings.push_back({JpegKind::kRgb, h, v});
+    static int s_h = 1, s_v = 1;
+    int files = 0;
+    for (const Sampling& sampling : samplings)
+        for (const auto& [w, h] : {std::pair{4096, 1}, {1, 4096}})
+            for (bool progressive : {false, true})
+                for (bool arithmetic : {false, true})
+                    for (int restarts : {0, 1}) {
+                        const int perMcu = sampling.h * sampling.v + Components(sampling.kind) - 1;
+                        if (progressive && perMcu > 10) continue;  // no interleaved DC scan holds them
+                        SCOPED_TRACE(testing::Message() << Components(sampling.kind) << " components " << sampling.h
+                                                        << " x " << sampling.v << ", " << w << " x " << h
+                                                        << (progressive ? " progressive" : " baseline")
+                                                        << (arithmetic ? " arithmetic" : "") << (restarts ? " restarts" : ""));
+                        JpegPicture picture{w, h, sampling.kind, progressive, false, arithmetic, restarts};
+                        Bytes noise(static_cast<size_t>(w) * h * Components(sampling.kind));
+                        std::mt19937 random(static_cast<uint32_t>(files));
+                        for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+                        s_h = sampling.h;
+                        s_v = sampling.v;
+                        ExpectLoadsWithinItsAllowance(EncodeJpeg(picture, noise, [](jpeg_compress_struct* c) {
+                            c->comp_info[0].h_samp_factor = s_h;
+                            c->comp_info[0].v_samp_factor = s_v;
+                            if (s_h * s_v + c->num_components - 1 > 10) {
+                                static const jpeg_scan_info one[4] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0},
+                                                                      {1, {2}, 0, 63, 0, 0}, {1, {3}, 0, 63, 0, 0}};
+                                c->scan_info = one;
+                                c->num_scans = c->num_components;
+                            }
+                        }));
+                        ++files;
+                    }
+    EXPECT_EQ(files, 272);
 }
 
 // An arithmetic-coded frame has allowances of its own, as low as
