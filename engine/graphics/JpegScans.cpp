@@ -20,7 +20,7 @@ struct Weights {
     int64_t acFirstBlock, acFirstCoefficient;
     int64_t acRefineBlock, acRefineCoefficient;
 };
-constexpr Weights kHuffman = {424, 20, 12, 4, 8, 8, 5};
+constexpr Weights kHuffman = {424, 20, 16, 4, 8, 8, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 // What is not a block's coefficients is weighed at half a nanosecond a
 // unit: each weight is its item's cost, measured on the decoder where it
@@ -31,7 +31,10 @@ constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 // each, in the processor's cache, against the 1,480 units each may ask).
 //
 // A restart marker the decoder takes in a scan's data (its reading, the
-// entropy decoder's reset): 17 ns.
+// entropy decoder's reset): 17 ns; where the marker reader discards bytes
+// before it (the entropy decoder's data cannot tell them from its own),
+// its warning and search too, with eight of them 1.7 times a restart's
+// time with its bytes.
 constexpr int64_t kRestartWork = 46;
 // A scan's own set-up beside its blocks (the input controller's and the
 // entropy decoder's start, the walk's and the decoder's count of it), and
@@ -165,7 +168,7 @@ int64_t OwnBlocks(const Shape& s) {
 // eight frequencies, and its usual decode is the cheapest of any block's.
 // A component's first few keep a block's whole allowance, which a usual
 // encoder's tables and scans of a tiny picture ask.
-constexpr int64_t kWholeBlocksOfALine = 4;
+constexpr int64_t kWholeBlocksOfALine = 1;
 int64_t LineBlocks(const Shape& s) {
     if (s.width != 1 && s.height != 1) return 0;
     int64_t lines = 0;
@@ -241,7 +244,7 @@ void CountAllowances(const Shape& s, JpegScanCount* out) {
 // each. A usual encoder's AC scans of a line block code a few of their
 // band's coefficients, in a few bits.
 constexpr int64_t kAllTheirBits = INT64_MAX;
-constexpr int64_t kRefinePlaceWork = 1;
+constexpr int64_t kRefinePlaceWork = 2;
 int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah, int64_t dataBytes) {
     const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
     const int64_t blocks = Mcus(s, count, component) * BlocksPerMcu(s, count, component);

@@ -1143,7 +1143,7 @@ bool WithinItsBounds(const JpegScanCount& n) {
 // unit each); each copy its scan's own and its header's 34: an AC
 // refinement of every coefficient (8 + 5 x 63 a block) 10,098, an AC first
 // scan again 15,648, a refinement of one coefficient 798, a DC refinement
-// (which builds no table) 588, a DC scan again 1,008.
+// (which builds no table) 708, a DC scan again 1,008.
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
@@ -1159,7 +1159,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
         {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10098, 3},
         {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15648, 2},
         {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 47},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 588, 64},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 708, 53},
         {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 37},
     };
     for (const Case& c : cases) {
@@ -1208,7 +1208,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // more than ten blocks (luma sampled 4 x 4) has its components' own
 // blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can hold.
 // Each copy's work, beside its bytes: a DC scan of a block 20 + 104 + 18 +
-// 180 + 34 = 356; a DC refinement 12 + 104 + 18 + 34 = 168; an AC scan of a
+// 180 + 34 = 356; a DC refinement 16 + 104 + 18 + 34 = 172; an AC scan of a
 // block 508 + 104 + 18 + 180 + 34 = 844; an interleaved DC scan of the 6
 // blocks of a 4:2:0 MCU 120 + 104 + 18 + 3 x 180 + 34 = 816; a DC scan of
 // 64 blocks in 8 rows 1,280 + 104 + 144 + 180 + 34 = 1,742.
@@ -1228,7 +1228,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
          1, 1, 1, 10324, 356, 23},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10324, 168, 47},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10324, 172, 45},
         {"1 x 1 grey, AC scans again",
          [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10324, 844, 9},
         // 3 own blocks at 1,552 and 3 of padding at 64.
@@ -1237,7 +1237,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
          816, 11},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
          [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13428,
-         168, 50},
+         172, 49},
         {"64 x 64 grey, DC scans again",
          [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 110368, 1742,
          41},
@@ -1615,11 +1615,11 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
 // libjpeg's own files of one ask, not a block's whole allowance: a usual
 // encoder fills each of its blocks with copies of its one line, which it
 // codes in a few coefficients and its usual decode in a fraction of a
-// block's time. Beside each component's first four blocks (1,552 each),
-// its blocks are allowed 880 each in a progressive frame (490 in a
-// sequential one), of which their own decoding may ask 590 (424, what a
-// sequential scan asks) and the work beside it 320; the padding, rows and
-// floor as any picture's. The most DNL segments (10 + 24 + 4 each, and 5
+// block's time. Beside each component's first block (1,552), its blocks
+// are allowed 1,000 each in a progressive frame (500 in a sequential one),
+// of which their own decoding may ask 700 (424, what a sequential scan
+// asks) and the work beside it 330; the padding, rows and floor as any
+// picture's. The most DNL segments (10 + 24 + 4 each, and 5
 // for the skip of their two bytes), stray bytes before TEMs (10 + 3 + 28)
 // and DC refinements with a restart marker after every MCU and eight bytes
 // the decoder discards before each (its warning with the restart's 46)
@@ -1637,12 +1637,12 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
         int64_t dnl, strays, restarts;  // the most of each that load
     };
     const Shape shapes[] = {
-        {"grey, 4096 x 1", 4096, 1, &grey, 462020, 314700, 177540, 4110, 4311, 4},
-        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1016260, 624476, 351236, 8129, 8527, 20},
-        {"4:4:4, 4096 x 1", 4096, 1, &full, 1368516, 926556, 515076, 11945, 12529, 16},
-        {"grey, 1 x 4096", 1, 4096, &grey, 627584, 480264, 343104, 7747, 8125, 7},
+        {"grey, 4096 x 1", 4096, 1, &grey, 521324, 368024, 178954, 4143, 4346, 4},
+        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1132732, 728128, 350358, 8109, 8505, 18},
+        {"4:4:4, 4096 x 1", 4096, 1, &full, 1546428, 1086528, 519318, 12044, 12632, 16},
+        {"grey, 1 x 4096", 1, 4096, &grey, 686888, 533588, 344518, 7779, 8160, 7},
         // No strip: its eight blocks are allowed 1,552 each.
-        {"grey, 64 x 8", 64, 8, &grey, 21188, 21188, 21188, 473, 497, 29},
+        {"grey, 64 x 8", 64, 8, &grey, 21188, 21188, 21188, 473, 497, 28},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);

@@ -885,18 +885,19 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
 
 // A progressive JPEG whose last scan is repeated to 500 scans is refused as
 // too large from its markers, from a server and from a file alike, before
-// the decoder begins any of its scans: its 30th scan takes its work past the
+// the decoder begins any of its scans: its 24th scan takes its work past the
 // 309024 units the picture's 192 blocks, its rows and the floor allow
-// (313452 with its 46 markers and 5392 bytes to there, where the walk
+// (313860 with its 40 markers and 4288 bytes to there, where the walk
 // stops; each copy of that AC refinement of a smooth picture asks what its
-// few bits can code). The same picture with its last scan 19 times more (29
-// scans, 301306 units) loads whole both ways.
+// few bits can code, with a pass over each place of its band). The same
+// picture with its last scan 13 times more (23 scans, 297682 units) loads
+// whole both ways.
 TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBegins) {
     const jpegtest::JpegPicture picture{64, 64, jpegtest::JpegKind::kRgb, true};
     const jpegtest::Bytes file = jpegtest::EncodeJpeg(picture, jpegtest::JpegSamples(picture));
     ASSERT_EQ(jpegtest::Scans(file).size(), 10u);
     const std::string many = Text(jpegtest::WithScanRepeated(file, 9, 490));
-    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 19));
+    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 13));
     Serve("/many.jpg", many);
     Serve("/bound.jpg", bound);
     WriteGameFile("many.jpg", many);
@@ -922,7 +923,7 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     ExpectRefusedEverywhere(refused, output);
     // Each of the five refusals says what refused it, and only that.
     const std::string line =
-        "The 30 scans, 46 markers and 5392 bytes of a JPEG of 64 x 64 ask 313452 units of work together, more than "
+        "The 24 scans, 40 markers and 4288 bytes of a JPEG of 64 x 64 ask 313860 units of work together, more than "
         "the 309024 its 192 blocks allow: too much to load\n";
     size_t lines = 0;
     for (size_t at = debugLog.find(line); at != std::string::npos; at = debugLog.find(line, at + 1)) ++lines;
@@ -933,7 +934,7 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     EXPECT_EQ(boundWidth, 64);
     EXPECT_EQ(fileBoundWidth, 64);
     // The scans begun: the two loads at the bound's, every one of theirs.
-    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 29);
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 23);
 }
 
 // A PNG of one pixel whose compressed data goes on for megabytes (that would
