@@ -94,7 +94,7 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // files ask past their blocks and rows is 8,110 (four components of four
 // blocks, progressive, with restarts). What comes before the frame, where
 // no size is known yet, may ask at most the floor.
-inline constexpr int64_t kJpegWorkPerBlock = 1552;
+inline constexpr int64_t kJpegWorkPerBlock = 1568;
 inline constexpr int64_t kJpegLineWorkPerBlock = 500;
 inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 1000;
 inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 700;

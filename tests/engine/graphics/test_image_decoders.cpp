@@ -1135,7 +1135,7 @@ bool WithinItsBounds(const JpegScanCount& n) {
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
 // copies its kind's weights allow. The picture's 30 blocks, its 5 rows of
-// MCUs and the floor allow 56,628 units (30 x 1,552 + 5 x 324 + 8,448). Its
+// MCUs and the floor allow 57,108 units (30 x 1,568 + 5 x 324 + 8,448). Its
 // nine markers (10 each, and 24 more for each of its seven segments), three
 // Huffman tables (80 each), DC scan (20 a block; 104 for its set-up, 18 for
 // each of its 5 rows, 180 to build its table of 2 codes) and AC scan (4 +
@@ -1158,9 +1158,9 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
         // scan, then AC refinements of every coefficient.
         {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10098, 3},
         {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15648, 2},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 47},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 708, 53},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 37},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 48},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 708, 54},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1174,7 +1174,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 56628);
+            EXPECT_EQ(n.allowance, 57108);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
@@ -1202,7 +1202,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // of its components a DC scan decodes, the AC table of an AC scan, none
 // for a DC refinement), 34 for its header's marker and a unit for each
 // byte of its header and data. A picture's allowance has the floor (8,448)
-// beside its blocks' 1,552 each and 324 for each row of its MCUs, so the
+// beside its blocks' 1,568 each and 324 for each row of its MCUs, so the
 // costliest file of many scans a tiny picture takes loads, and one more
 // scan is refused before any scan begins. A picture whose MCU would hold
 // more than ten blocks (luma sampled 4 x 4) has its components' own
@@ -1226,21 +1226,21 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     };
     const Case cases[] = {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
-         1, 1, 1, 10324, 356, 23},
+         1, 1, 1, 10340, 356, 23},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10324, 172, 45},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10340, 172, 46},
         {"1 x 1 grey, AC scans again",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10324, 844, 9},
-        // 3 own blocks at 1,552 and 3 of padding at 64.
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10340, 844, 9},
+        // 3 own blocks at 1,568 and 3 of padding at 64.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 13620,
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 13668,
          816, 11},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
-         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13428,
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13476,
          172, 49},
         {"64 x 64 grey, DC scans again",
-         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 110368, 1742,
-         41},
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 111392, 1742,
+         42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1335,27 +1335,27 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
     const Bytes strayTem = {0x00, 0xFF, 0x01}, strayRestart = {0x00, 0xFF, 0xFF, 0xD3},
                 stuffedTem = {0xFF, 0x00, 0xFF, 0x01};
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 707, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 709, false},
         {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 12,
-         707, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1415, false},
+         709, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1418, false},
         {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 2,
-         4246, false},
+         4254, false},
         {"stuffed zeros past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0x00}, n); },
-         1, 4, 2123, false},
+         1, 4, 2127, false},
         {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 223, false},
         {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1606, 5, false},
         {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2102, 4, false},
-        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 389, false},
+        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 391, false},
         {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 12, 694, true},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 12,
-         6127, false},
+         6212, false},
         {"a stray byte before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, strayTem, n); }, 1, 41,
-         207, false, -28},
+         208, false, -28},
         {"a stray byte and a fill byte before each restart marker between scans",
-         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 193, false, -28},
+         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 194, false, -28},
         {"a stuffed zero before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, stuffedTem, n); }, 1,
-         44, 193, false, -28},
+         44, 194, false, -28},
         {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(tiny, strayTem, n); }, 1,
          41, 203, true},
         {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 177,
@@ -1470,10 +1470,10 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
 // blocks: a picture a block wide or high (its rows), four components at a
 // few blocks (their scans and tables against the floor), a restart marker
 // after every block. The tightest: four components of 8 x 8, progressive,
-// asking 14,328 of its 14,980 (7,796 beside its four blocks' 1,552 each and
+// asking 14,344 of its 15,044 (7,748 beside its four blocks' 1,568 each and
 // its row's 324, of the floor's 8,448); a grey picture 1,024 x 8,
 // progressive with a restart after every block, at quality 100, asking
-// 201,316 of its 207,428.
+// 201,828 of its 209,476.
 TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
     int files = 0;
     for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
@@ -1536,10 +1536,10 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 // luma is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x
 // 1 (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
 // (three of luma and two of each chroma its own), so its allowance is its
-// own blocks' 1,552 each, its padding's, its row's 324 and the floor:
-// 13,876 and 20,468 progressive, 16,396 sequential; its own blocks'
+// own blocks' 1,568 each, its padding's, its row's 324 and the floor:
+// 13,924 and 20,580 progressive, 16,444 sequential; its own blocks'
 // decoding and its work beside the blocks' decoding may each ask its own
-// blocks', its row's and the floor's: 13,428 and 19,636. Each interleaved
+// blocks', its row's and the floor's: 13,476 and 19,748. Each interleaved
 // DC scan again asks 20 a block, 104, 18 for its row, 180 for each of its
 // three tables and 34 for its header: the most copies load, one more is
 // refused before any scan begins; so is a stray byte before each TEM
@@ -1559,13 +1559,13 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 13876, 13428, 896, 0, 10},
+         1, 1, 10, 7, 13924, 13476, 896, 0, 10},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         20468, 19636, 1096, 0, 12},
+         20580, 19748, 1096, 0, 12},
         {"1 x 1, a stray byte before each TEM",
-         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 13876,
-         13428, 41 - 3, -28, 238},
+         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 13924,
+         13476, 41 - 3, -28, 239},
         {"1 x 1 sequential, a stray byte before each TEM",
          [&](int n) {
              Bytes f;
@@ -1578,7 +1578,7 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
              End(f);
              return BeforeEnd(f, {0x00, 0xFF, 0x01}, n);
          },
-         1, 1, 10, 7, 16396, 13428, 41 - 3, -28, 246},
+         1, 1, 10, 7, 16444, 13476, 41 - 3, -28, 247},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1615,7 +1615,7 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
 // libjpeg's own files of one ask, not a block's whole allowance: a usual
 // encoder fills each of its blocks with copies of its one line, which it
 // codes in a few coefficients and its usual decode in a fraction of a
-// block's time. Beside each component's first block (1,552), its blocks
+// block's time. Beside each component's first block (1,568), its blocks
 // are allowed 1,000 each in a progressive frame (500 in a sequential one),
 // of which their own decoding may ask 700 (424, what a sequential scan
 // asks) and the work beside it 330; the padding, rows and floor as any
@@ -1637,12 +1637,12 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
         int64_t dnl, strays, restarts;  // the most of each that load
     };
     const Shape shapes[] = {
-        {"grey, 4096 x 1", 4096, 1, &grey, 521324, 368024, 178954, 4143, 4346, 4},
-        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1132732, 728128, 350358, 8109, 8505, 18},
-        {"4:4:4, 4096 x 1", 4096, 1, &full, 1546428, 1086528, 519318, 12044, 12632, 16},
-        {"grey, 1 x 4096", 1, 4096, &grey, 686888, 533588, 344518, 7779, 8160, 7},
-        // No strip: its eight blocks are allowed 1,552 each.
-        {"grey, 64 x 8", 64, 8, &grey, 21188, 21188, 21188, 473, 497, 28},
+        {"grey, 4096 x 1", 4096, 1, &grey, 521340, 368040, 178970, 4143, 4346, 4},
+        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1132780, 728176, 350406, 8110, 8506, 18},
+        {"4:4:4, 4096 x 1", 4096, 1, &full, 1546476, 1086576, 519366, 12045, 12633, 16},
+        {"grey, 1 x 4096", 1, 4096, &grey, 686904, 533604, 344534, 7780, 8160, 7},
+        // No strip: its eight blocks are allowed 1,568 each.
+        {"grey, 64 x 8", 64, 8, &grey, 21316, 21316, 21316, 476, 500, 28},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -1742,7 +1742,7 @@ TEST(ImageDecoders, LibjpegsOwnFilesOfStripsLoad) {
 // 2 x 324 + 8,448), and it is refused. A sequential picture of 1 x 1 with
 // fill bytes after its scan's data (5 units each, an arithmetic decoder's
 // loop over them the slowest) is refused once the work
-// beside its block passes 2,900 (1,552 + 324 + 1,024), far inside the
+// beside its block passes 2,916 (1,568 + 324 + 1,024), far inside the
 // 16,196 its block's decoding may take the whole to.
 TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
     struct Case {
@@ -1765,11 +1765,11 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
     const Bytes progressiveFile = EncodeJpeg(progressive, JpegSamples(progressive));
     const Case cases[] = {
         {"progressive, its DC refinement again",
-         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 49204, false},
+         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 49684, false},
         {"sequential, a chroma scan again", [&](int n) { return jpegtest::WithScanRepeated(sequential, 2, n); }, 0,
-         306056, 63752, false},
+         306056, 64392, false},
         {"1 x 1 sequential, fill after its data",
-         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 511, 16196, 2900,
+         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 514, 16196, 2916,
          true},
     };
     for (const Case& c : cases) {
@@ -1796,7 +1796,7 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
 // The console line of a refusal names what passed its bound: the whole
 // work and the allowance, or in an arithmetic-coded frame whose work beside
 // its blocks' decoding passed what that may ask, that work and that bound
-// (a 1 x 1 picture with 512 fill bytes after its data: 2,902 of 2,900).
+// (a 1 x 1 picture with 515 fill bytes after its data: 2,917 of 2,916).
 TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
     using namespace jpeghand;
     const struct {
@@ -1804,12 +1804,12 @@ TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
         Bytes file;
         const char* line;
     } cases[] = {
-        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 512),
-         "The 1 scans, 5 markers and 610 bytes of a JPEG of 1 x 1 ask 2902 units of work together, more than the "
-         "2900 its 1 blocks allow: too much to load\n"},
-        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 708),
-         "The 2 scans, 717 markers and 1618 bytes of a JPEG of 1 x 1 ask 10328 units of work together, more than the "
-         "10324 its 1 blocks allow: too much to load\n"},
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 515),
+         "The 1 scans, 5 markers and 613 bytes of a JPEG of 1 x 1 ask 2917 units of work together, more than the "
+         "2916 its 1 blocks allow: too much to load\n"},
+        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 710),
+         "The 2 scans, 718 markers and 1621 bytes of a JPEG of 1 x 1 ask 10341 units of work together, more than the "
+         "10340 its 1 blocks allow: too much to load\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

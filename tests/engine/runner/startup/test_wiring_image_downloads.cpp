@@ -886,7 +886,7 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
 // A progressive JPEG whose last scan is repeated to 500 scans is refused as
 // too large from its markers, from a server and from a file alike, before
 // the decoder begins any of its scans: its 24th scan takes its work past the
-// 309024 units the picture's 192 blocks, its rows and the floor allow
+// 312096 units the picture's 192 blocks, its rows and the floor allow
 // (313860 with its 40 markers and 4288 bytes to there, where the walk
 // stops; each copy of that AC refinement of a smooth picture asks what its
 // few bits can code, with a pass over each place of its band). The same
@@ -924,7 +924,7 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     // Each of the five refusals says what refused it, and only that.
     const std::string line =
         "The 24 scans, 40 markers and 4288 bytes of a JPEG of 64 x 64 ask 313860 units of work together, more than "
-        "the 309024 its 192 blocks allow: too much to load\n";
+        "the 312096 its 192 blocks allow: too much to load\n";
     size_t lines = 0;
     for (size_t at = debugLog.find(line); at != std::string::npos; at = debugLog.find(line, at + 1)) ++lines;
     EXPECT_EQ(lines, 5u) << debugLog;
