@@ -8,7 +8,8 @@
 // scans, at every sampling; pictures whose markers, tables, fill or stray
 // bytes between their scans, before their frame or inside a scan's data
 // take them to the bound, at every sampling; scans with a restart after
-// every MCU; arithmetic-coded ones. Each file is the costliest of its make
+// every MCU; strips 1 to 7 pixels high and wide, of markers, junk before
+// restarts and dense data; arithmetic-coded ones. Each file is the costliest of its make
 // the bound accepts: one more copy of what it repeats is refused. The
 // times are measured, never asserted.
 #include <benchmark/benchmark.h>
@@ -198,7 +199,7 @@ Bytes FrameOfOnePixel(Bytes f, int width = 1, int height = 1) {
 }
 
 struct Case {
-    std::string kind;       // noise, flat, tiny, markers, restarts, arithmetic
+    std::string kind;       // noise, flat, tiny, markers, restarts, strips, arithmetic
     std::string name;
     Bytes file;
     std::string reference;  // the usual decode of noise it stands against

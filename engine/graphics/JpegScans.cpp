@@ -24,11 +24,13 @@ constexpr Weights kHuffman = {424, 20, 16, 4, 8, 8, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 // What is not a block's coefficients is weighed at half a nanosecond a
 // unit: each weight is its item's cost, measured on the decoder where it
-// costs the most, over 0.5 ns. At that rate a file that spends its
-// allowance on them costs at most about four usual decodes of its picture
-// where a usual decode is cheapest against its allowance (pictures of 64
-// to 128 pixels a side, whose blocks of noise decode in about 0.25 us
-// each, in the processor's cache, against the 1,480 units each may ask).
+// costs the most, over 0.5 ns. A file that spends its allowance on them
+// costs, measured, at most 3.7 usual decodes of its picture where a usual
+// decode is cheapest against its allowance (pictures of 64 to 128 pixels a
+// side, whose blocks of noise decode in about 0.25 us each in the
+// processor's cache against the 1,568 units each may ask, and tiny ones
+// against the floor), and a strip's, whose blocks decode in about 0.15 us
+// each against the 330 each may ask beside their decoding, 3.9.
 //
 // A restart marker the decoder takes in a scan's data (its reading, the
 // entropy decoder's reset): 17 ns; where the marker reader discards bytes
