@@ -460,8 +460,9 @@ Files& TheFiles() {
             });
             const int mcuW = 8 * sampling.h, mcuH = 8 * sampling.v;
             const int wholeW = (w + mcuW - 1) / mcuW * mcuW, wholeH = (h + mcuH - 1) / mcuH * mcuH;
-            fixed("strips", "strip_" + shape + "_dense_sequential", ref,
-                  FrameOfOnePixel(Encode({wholeW, wholeH, KindOf(sampling), sampling.h, sampling.v}), w, h));
+            // (Where the bound refuses it, no row.)
+            const Bytes dense = FrameOfOnePixel(Encode({wholeW, wholeH, KindOf(sampling), sampling.h, sampling.v}), w, h);
+            if (Accepted(dense)) fixed("strips", "strip_" + shape + "_dense_sequential", ref, dense);
             if (!all) return;
             add("strips", "strip_" + shape + "_stray_byte_and_tem", ref,
                 [=](int64_t n) { return BeforeEnd(least, strayTem, n); });

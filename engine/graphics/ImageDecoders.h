@@ -78,9 +78,9 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // frame's MCUs and the floor beside, as little as libjpeg's own files let
 // them be: a Huffman-coded frame's (libjpeg's densest, a picture 16 high of
 // noise at quality 100 in progressive scans with a restart after every
-// block, asks 1,555 a block); a strip's, a picture a pixel high or wide,
+// block, asks 1,559 a block); a strip's, a picture a pixel high or wide,
 // whose usual encoder fills each block with copies of its line (but each
-// component's first four blocks), a progressive frame's and a sequential
+// component's first block), a progressive frame's and a sequential
 // one's; an arithmetic-coded frame's, whose decoder takes up to about
 // seventeen times as long on a block, a sequential one's and a progressive
 // one's. Of it, the decoding of the picture's own blocks may ask what they
@@ -91,8 +91,8 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // own in an arithmetic-coded frame (its decoder builds no Huffman tables).
 // The floor is the small fixed cost any file may have beside its blocks
 // (its tables, its scans' set-up, its markers): the most libjpeg's own
-// files ask past their blocks and rows is 8,110 (four components of four
-// blocks, progressive, with restarts). What comes before the frame, where
+// files ask past their blocks and rows is 9,323 (four components of 6 x
+// 5, progressive, with restarts). What comes before the frame, where
 // no size is known yet, may ask at most the floor.
 inline constexpr int64_t kJpegWorkPerBlock = 1568;
 inline constexpr int64_t kJpegLineWorkPerBlock = 500;

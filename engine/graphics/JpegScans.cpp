@@ -165,10 +165,10 @@ int64_t OwnBlocks(const Shape& s) {
     return own;
 }
 // Of the picture's own blocks, those of a picture a pixel high or wide (but
-// each component's first few): a usual encoder fills the rest of each of
-// its blocks with copies of its one line, so it codes at most the line's
-// eight frequencies, and its usual decode is the cheapest of any block's.
-// A component's first few keep a block's whole allowance, which a usual
+// each component's first): a usual encoder fills the rest of each of its
+// blocks with copies of its one line, so it codes at most the line's eight
+// frequencies, and its usual decode is the cheapest of any block's. A
+// component's first keeps a block's whole allowance, which a usual
 // encoder's tables and scans of a tiny picture ask.
 constexpr int64_t kWholeBlocksOfALine = 1;
 int64_t LineBlocks(const Shape& s) {
@@ -196,7 +196,8 @@ int64_t PaddingBlocks(const Shape& s) { return PictureBlocks(s) - OwnBlocks(s); 
 
 // What the picture's blocks and the floor allow: the whole work (its own
 // blocks at the frame's rate, a line block at what a usual encoder's files
-// of one ask, its padding at what a sequential scan asks of it); its own
+// of one ask, its padding at what a usual encoder's scans ask of it: a
+// sequential scan's, or a progressive frame's DC scans'); its own
 // blocks' decoding (the same without the padding, whose allowance, as
 // usual files code it flat, is for its own decoding alone; a line block at
 // what a usual encoder's scans of one ask); and the work beside the
@@ -242,8 +243,8 @@ void CountAllowances(const Shape& s, JpegScanCount* out) {
 // AC scan's no more than the `dataBytes` of its entropy-coded data can
 // code. Its decoder's work is its symbols', and each new coefficient takes
 // two bits at least (its code's and its value's), each refinement of one a
-// bit; a refinement passes over every place of its band besides, a unit
-// each. A usual encoder's AC scans of a line block code a few of their
+// bit; a refinement passes over every place of its band besides, two
+// units each (libjpeg's own refinement of a strip, 7 bits a block, 116 ns). A usual encoder's AC scans of a line block code a few of their
 // band's coefficients, in a few bits.
 constexpr int64_t kAllTheirBits = INT64_MAX;
 constexpr int64_t kRefinePlaceWork = 2;
@@ -530,7 +531,8 @@ struct Walk {
     void Reckon() {
         const int64_t work = Work();
         // (Bytes never take the own blocks' decoding past its bound: a scan's blocks may.)
-        const int64_t room = blockWork - paddingWork > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
+        const int64_t room =
+            blockWork - paddingWork > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
         const int64_t most = kByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
         const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);
