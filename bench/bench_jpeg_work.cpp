@@ -8,7 +8,8 @@
 // scans, at every sampling; pictures whose markers, tables, fill or stray
 // bytes between their scans, before their frame or inside a scan's data
 // take them to the bound, at every sampling; scans with a restart after
-// every MCU; arithmetic-coded ones. Each file is the costliest of its make
+// every MCU; strips 1 to 7 pixels high and wide, of markers, junk before
+// restarts and dense data; arithmetic-coded ones. Each file is the costliest of its make
 // the bound accepts: one more copy of what it repeats is refused. The
 // times are measured, never asserted.
 #include <benchmark/benchmark.h>
@@ -156,26 +157,12 @@ std::vector<Sampling> EverySampling() {
     return all;
 }
 
-// The least file of a picture the bound takes: its quantisation table, its
-// frame, one DC table and its first DC scan (of all its components, or of
-// each where their MCU would hold more than ten blocks), with a restart
-// marker after every MCU when `restarts`; then `refinements` DC refinements
-// of the same. Everything else the bound allows is left to what a case
+// The least file of a picture the bound takes (JpegHandMade's), with a
+// restart marker after every MCU when `restarts`, and `refinements` DC
+// refinements: everything else the bound allows is left to what a case
 // adds to it.
 jpeghand::Bytes Least(int width, int height, const Sampling& s, bool restarts = false, int64_t refinements = 0) {
-    using namespace jpeghand;
-    const HandGeometry g(width, height, ComponentsOf(s));
-    Bytes f;
-    Start(f);
-    Quant(f, 0);
-    Frame(f, 0xC2, width, height, g.frame);
-    Huffman(f, 0, 0, 0x00, 0x01);
-    if (restarts) RestartInterval(f, 1);
-    const int interval = restarts ? 1 : 0;
-    DcOfAll(f, g, ScanKind::kDcFirst, 0, 1, interval, 1);
-    for (int64_t i = 0; i < refinements; ++i) DcOfAll(f, g, ScanKind::kDcRefine, 1, 0, interval, uint64_t(i) + 2);
-    End(f);
-    return f;
+    return jpeghand::LeastProgressive(width, height, ComponentsOf(s), restarts ? 1 : 0, refinements);
 }
 
 // `count` copies of `unit` inside the first scan's data of Least's file
@@ -197,22 +184,22 @@ jpeghand::Bytes InsideTheData(int width, int height, const Sampling& s, const jp
     return f;
 }
 
-// The file with its frame's size made 1 x 1: its blocks keep the data coded
-// for a larger picture.
-Bytes FrameOfOnePixel(Bytes f) {
+// The file with its frame's size made width x height (1 x 1 by default):
+// its blocks keep the data coded for a larger picture.
+Bytes FrameOfOnePixel(Bytes f, int width = 1, int height = 1) {
     for (size_t i = 2; i + 9 < f.size(); ++i)
         if (f[i] == 0xFF && (f[i + 1] == 0xC0 || f[i + 1] == 0xC2 || f[i + 1] == 0xC9 || f[i + 1] == 0xCA)) {
-            f[i + 5] = 0;
-            f[i + 6] = 1;
-            f[i + 7] = 0;
-            f[i + 8] = 1;
+            f[i + 5] = uint8_t(height >> 8);
+            f[i + 6] = uint8_t(height & 0xFF);
+            f[i + 7] = uint8_t(width >> 8);
+            f[i + 8] = uint8_t(width & 0xFF);
             break;
         }
     return f;
 }
 
 struct Case {
-    std::string kind;       // noise, flat, tiny, markers, restarts, arithmetic
+    std::string kind;       // noise, flat, tiny, markers, restarts, strips, arithmetic
     std::string name;
     Bytes file;
     std::string reference;  // the usual decode of noise it stands against
@@ -449,6 +436,67 @@ Files& TheFiles() {
                 reference("arithmetic_noise_" + shape, {1, 1, JpegKind::kRgb, sampling.h, sampling.v, false, true});
             fixed("arithmetic", "arithmetic_" + shape + "_dense_blocks", ref,
                   FrameOfOnePixel(Encode({8 * sampling.h, 8 * sampling.v, JpegKind::kRgb, sampling.h, sampling.v, false, true})));
+        }
+        // Strips: pictures 1 to 7 pixels high or wide, grey, and at every
+        // sampling a pixel high or wide, whose usual decode codes a line's
+        // few frequencies a block (a pixel high or wide) or its blocks whole:
+        // with DNL segments, stray bytes and TEMs, small comments, or DC
+        // refinements with a restart marker after every MCU and eight zero
+        // bytes before each, to the bound; dense data (libjpeg's file of noise
+        // of the same blocks whole, its frame made the strip's size; AC
+        // scans of every coefficient again, to the bound); libjpeg's own
+        // progressive file of the strip's noise with its last scan repeated.
+        const int length = BenchCheckRun() ? 256 : 4096;
+        const auto strip = [&](const Sampling& sampling, int w, int h, bool all) {
+            const std::string shape = NameOf(sampling) + "_" + std::to_string(w) + "x" + std::to_string(h);
+            const std::string ref = reference("noise_" + shape, {w, h, KindOf(sampling), sampling.h, sampling.v});
+            const Bytes least = Least(w, h, sampling);
+            const std::vector<HandSampling> comps = ComponentsOf(sampling);
+            add("strips", "strip_" + shape + "_dnl_segments", ref, [=](int64_t n) { return BeforeEnd(least, kDnl, n); });
+            add("strips", "strip_" + shape + "_restarts_after_junk", ref,
+                [=](int64_t n) { return JunkBeforeRestarts(Least(w, h, sampling, true, n), 8); });
+            add("strips", "strip_" + shape + "_dense_ac_first_again", ref, [=](int64_t n) {
+                return Progressive(w, h, comps, TimesOf(int(n), HandScanOf{{ScanKind::kAcFirst, 1, 63}, 0}));
+            });
+            const int mcuW = 8 * sampling.h, mcuH = 8 * sampling.v;
+            const int wholeW = (w + mcuW - 1) / mcuW * mcuW, wholeH = (h + mcuH - 1) / mcuH * mcuH;
+            // (Where the bound refuses it, no row.)
+            const Bytes dense = FrameOfOnePixel(Encode({wholeW, wholeH, KindOf(sampling), sampling.h, sampling.v}), w, h);
+            if (Accepted(dense)) fixed("strips", "strip_" + shape + "_dense_sequential", ref, dense);
+            if (!all) return;
+            add("strips", "strip_" + shape + "_stray_byte_and_tem", ref,
+                [=](int64_t n) { return BeforeEnd(least, strayTem, n); });
+            add("strips", "strip_" + shape + "_small_comments", ref,
+                [=](int64_t n) { return BeforeEnd(least, kOneByteComment, n); });
+            const Bytes own = Encode({w, h, KindOf(sampling), sampling.h, sampling.v, true});
+            const size_t last = jpegtest::Scans(own).size() - 1;
+            add("strips", "strip_" + shape + "_own_progressive_last_scan_again", ref,
+                [=](int64_t n) { return jpegtest::WithScanRepeated(own, last, int(n)); });
+        };
+        for (int t = 1; t <= 7; ++t) {
+            strip({1, 1, 1}, length, t, true);
+            strip({1, 1, 1}, t, length, true);
+        }
+        for (int l : {64, 256, 1024})
+            if (l < length) strip({1, 1, 1}, l, 1, true);
+        for (const Sampling& sampling : EverySampling())
+            if (sampling.components != 1) {
+                strip(sampling, length, 1, sampling.h * sampling.v == 8 || sampling.h * sampling.v == 1);
+                strip(sampling, 1, length, sampling.h * sampling.v == 8 || sampling.h * sampling.v == 1);
+            }
+        // Arithmetic-coded strips: dense data, and DNL segments to the bound.
+        for (const Sampling& sampling : {Sampling{1, 1, 1}, Sampling{3, 2, 4}}) {
+            const std::string shape = NameOf(sampling) + "_" + std::to_string(length) + "x1";
+            const std::string ref = reference("arithmetic_noise_" + shape,
+                                              {length, 1, KindOf(sampling), sampling.h, sampling.v, false, true});
+            const int mcuW = 8 * sampling.h, mcuH = 8 * sampling.v;
+            const int wholeW = (length + mcuW - 1) / mcuW * mcuW;
+            const Bytes dense = FrameOfOnePixel(
+                Encode({wholeW, mcuH, KindOf(sampling), sampling.h, sampling.v, false, true}), length, 1);
+            fixed("arithmetic", "arithmetic_strip_" + shape + "_dense_sequential", ref, dense);
+            const Bytes own = Encode({length, 1, KindOf(sampling), sampling.h, sampling.v, false, true});
+            add("arithmetic", "arithmetic_strip_" + shape + "_dnl_segments", ref,
+                [=](int64_t n) { return BeforeEnd(own, kDnl, n); });
         }
         return out;
     }();

@@ -172,7 +172,8 @@ void JpegProgress(j_common_ptr cinfo) {
         job->scansBegun = d->input_scan_number;
         const int64_t work = JpegScanWork(*d);
         job->workBegun += work;
-        if (job->workBegun > job->scanCount.allowance) {
+        // The walk asked of an AC scan only what its data's bits can code.
+        if (job->workBegun - job->scanCount.blockCredit > job->scanCount.allowance) {
             job->error = ImageDecodeError::kTooLarge;
             job->scansTooLarge = true;
             job->scanCount.scans = job->scansBegun;

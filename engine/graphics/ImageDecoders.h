@@ -73,22 +73,33 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // marker, table and byte the decoder reads asks its own. Together they may
 // ask at most this much for each of the picture's own blocks (an
 // interleaved scan's padding blocks at the edges, which a usual encoder
-// codes flat, what a sequential scan asks of them), with a share for each
-// row of the frame's MCUs and the floor beside, as little as libjpeg's own
-// files let them be: a Huffman-coded frame's (libjpeg's densest, a picture
-// 16 high of noise at quality 100 in progressive scans with a restart
-// after every block, asks 1,474 a block); an arithmetic-coded frame's,
-// whose decoder takes up to about seventeen times as long on a block, a
-// sequential one's and a progressive one's. The floor is the small fixed
-// cost any file may have beside its blocks (its tables, its scans' set-up,
-// its markers): the most libjpeg's own files ask past their blocks and rows
-// is 8,110 (four components of four blocks, progressive, with restarts).
-// An arithmetic-coded frame's work beside its blocks' decoding may ask
-// only what a Huffman-coded frame's blocks and rows allow, with a floor of
-// its own: libjpeg's arithmetic-coded files, which build no Huffman
-// tables, never ask more. What comes before the frame, where no size is
-// known yet, may ask at most the floor.
-inline constexpr int64_t kJpegWorkPerBlock = 1480;
+// codes flat, what its scans ask of them: a sequential scan's, or in a
+// progressive frame its DC scans'), with a share for each row of the
+// frame's MCUs and the floor beside, as little as libjpeg's own files let
+// them be: a Huffman-coded frame's (libjpeg's densest, a picture 16 high of
+// noise at quality 100 in progressive scans with a restart after every
+// block, asks 1,559 a block); a strip's, a picture a pixel high or wide,
+// whose usual encoder fills each block with copies of its line (but each
+// component's first block), a progressive frame's and a sequential
+// one's; an arithmetic-coded frame's, whose decoder takes up to about
+// seventeen times as long on a block, a sequential one's and a progressive
+// one's. Of it, the decoding of the picture's own blocks may ask what they
+// allow without the padding (a strip's blocks a progressive frame's, or
+// what a sequential scan asks), and the work beside the blocks' decoding
+// what they allow at the Huffman-coded rate (a strip's blocks what
+// libjpeg's markers, bytes and restarts of one ask), with a floor of its
+// own in an arithmetic-coded frame (its decoder builds no Huffman tables).
+// The floor is the small fixed cost any file may have beside its blocks
+// (its tables, its scans' set-up, its markers): the most libjpeg's own
+// files ask past their blocks and rows is 9,323 (four components of 6 x
+// 5, progressive, with restarts). What comes before the frame, where
+// no size is known yet, may ask at most the floor.
+inline constexpr int64_t kJpegWorkPerBlock = 1568;
+inline constexpr int64_t kJpegLineWorkPerBlock = 500;
+inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 1000;
+inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 700;
+inline constexpr int64_t kJpegLineBesideWorkPerBlock = 330;
+inline constexpr int64_t kJpegProgressivePaddingWorkPerBlock = 64;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7424;
 inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6912;
 inline constexpr int64_t kJpegWorkFloor = 8448;
@@ -103,7 +114,10 @@ struct JpegScanCount {
     int64_t pictureBlocks;  // the picture's, as a usual encoder's scans code them (JpegScans.cpp)
     int64_t paddingBlocks;  // of them, the padding an interleaved scan codes at the edges
     int64_t blockWork;      // of the work, the decoding of the scans' blocks
+    int64_t blockCredit;    // of their bands' decoding, what their data's bits leave unasked (JpegScans.cpp)
     int64_t besideAllowance;  // what the work beside that may ask: the allowance at the Huffman-coded rate
+    int64_t paddingWork;    // of the blocks' decoding, the padding blocks'
+    int64_t ownAllowance;   // what the blocks' decoding but that may ask: the allowance but the padding's
     bool beforeFrame;       // the work passed the floor before the frame: no size was known
 };
 // The admission's answer for an image of that size (kNone without one);

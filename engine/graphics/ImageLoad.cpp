@@ -242,16 +242,18 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
                                 static_cast<long long>(n.markers), static_cast<long long>(n.bytes),
                                 static_cast<long long>(n.work), static_cast<long long>(kJpegWorkFloor));
     } else if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
-        // Counted up to where the work passed the allowance; or, in an
-        // arithmetic-coded frame, where the work beside its blocks' decoding
-        // passed what that may ask.
+        // Counted up to where the work passed the allowance; or where the
+        // work beside its blocks' decoding, or its own blocks' decoding (but
+        // its padding blocks'), passed what that may ask.
         const JpegScanCount& n = image.scanCount;
-        const bool beside = n.work <= n.allowance;
+        const bool whole = n.work > n.allowance;
+        const bool beside = !whole && n.work - n.blockWork > n.besideAllowance;
+        const int64_t work = whole ? n.work : beside ? n.work - n.blockWork : n.blockWork - n.paddingWork;
+        const int64_t bound = whole ? n.allowance : beside ? n.besideAllowance : n.ownAllowance;
         Console_Debug()->Output("The %d scans, %lld markers and %lld bytes of a JPEG of %d x %d ask %lld units of work "
                                 "together, more than the %lld its %lld blocks allow: too much to load\n",
                                 n.scans, static_cast<long long>(n.markers), static_cast<long long>(n.bytes),
-                                image.width, image.height, static_cast<long long>(beside ? n.work - n.blockWork : n.work),
-                                static_cast<long long>(beside ? n.besideAllowance : n.allowance),
+                                image.width, image.height, static_cast<long long>(work), static_cast<long long>(bound),
                                 static_cast<long long>(n.pictureBlocks));
     } else if (image.error == ImageDecodeError::kTooLarge && image.imagesTooLarge) {
         Console_Debug()->Output("The images of a GIF of %d x %d hold more than %lld pixels together: too large to load\n",

@@ -20,19 +20,24 @@ struct Weights {
     int64_t acFirstBlock, acFirstCoefficient;
     int64_t acRefineBlock, acRefineCoefficient;
 };
-constexpr Weights kHuffman = {424, 20, 12, 4, 8, 8, 5};
+constexpr Weights kHuffman = {424, 20, 16, 4, 8, 8, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 // What is not a block's coefficients is weighed at half a nanosecond a
 // unit: each weight is its item's cost, measured on the decoder where it
-// costs the most, over 0.5 ns. At that rate a file that spends its
-// allowance on them costs at most about four usual decodes of its picture
-// where a usual decode is cheapest against its allowance (pictures of 64
-// to 128 pixels a side, whose blocks of noise decode in about 0.25 us
-// each, in the processor's cache, against the 1,480 units each may ask).
+// costs the most, over 0.5 ns. A file that spends its allowance on them
+// costs, measured, at most 3.7 usual decodes of its picture where a usual
+// decode is cheapest against its allowance (pictures of 64 to 128 pixels a
+// side, whose blocks of noise decode in about 0.25 us each in the
+// processor's cache against the 1,568 units each may ask, and tiny ones
+// against the floor), and a strip's, whose blocks decode in about 0.15 us
+// each against the 330 each may ask beside their decoding, 3.9.
 //
 // A restart marker the decoder takes in a scan's data (its reading, the
-// entropy decoder's reset): 17 ns.
-constexpr int64_t kRestartWork = 34;
+// entropy decoder's reset): 17 ns; where the marker reader discards bytes
+// before it (the entropy decoder's data cannot tell them from its own),
+// its warning and search too, with eight of them 1.7 times a restart's
+// time with its bytes.
+constexpr int64_t kRestartWork = 46;
 // A scan's own set-up beside its blocks (the input controller's and the
 // entropy decoder's start, the walk's and the decoder's count of it), and
 // each row of MCUs it passes through (the coefficient controller's call for
@@ -85,6 +90,10 @@ constexpr int64_t kArithmeticFFWork = 4;
 constexpr int64_t kByteWork = 1;
 constexpr int64_t BytesWork(int64_t bytes) { return bytes * kByteWork; }
 constexpr int64_t kSkippedBytesAUnit = 256;
+// The decoder's call to skip them, beside: a segment of a byte or more
+// skipped, an empty comment 32 ns and one of a byte to 64 KiB 35 ns (where
+// the empty one's 38 units stand for 0.84 ns each).
+constexpr int64_t kSkipWork = 5;
 // A walk looks for a quit after every 64 KiB it reads.
 constexpr int64_t kLookBytes = int64_t{64} << 10;
 // The codes of the standard tables a sequential Huffman decoder stands in
@@ -155,6 +164,20 @@ int64_t OwnBlocks(const Shape& s) {
     for (int c = 0; c < s.components; ++c) own += BlocksAcross(s, c) * BlocksDown(s, c);
     return own;
 }
+// Of the picture's own blocks, those of a picture a pixel high or wide (but
+// each component's first): a usual encoder fills the rest of each of its
+// blocks with copies of its one line, so it codes at most the line's eight
+// frequencies, and its usual decode is the cheapest of any block's. A
+// component's first keeps a block's whole allowance, which a usual
+// encoder's tables and scans of a tiny picture ask.
+constexpr int64_t kWholeBlocksOfALine = 1;
+int64_t LineBlocks(const Shape& s) {
+    if (s.width != 1 && s.height != 1) return 0;
+    int64_t lines = 0;
+    for (int c = 0; c < s.components; ++c)
+        lines += std::max<int64_t>(0, BlocksAcross(s, c) * BlocksDown(s, c) - kWholeBlocksOfALine);
+    return lines;
+}
 int64_t PictureBlocks(const Shape& s) {
     const int64_t own = OwnBlocks(s);
     if (s.components == 1) return own;
@@ -171,17 +194,39 @@ int64_t PictureBlocks(const Shape& s) {
 // sequential scan asks for it, not a block's whole allowance.
 int64_t PaddingBlocks(const Shape& s) { return PictureBlocks(s) - OwnBlocks(s); }
 
-// What the picture's blocks and the floor allow, at the frame's rate for
-// its own blocks (Huffman-coded, or an arithmetic-coded frame's, when
-// `coded`) or the Huffman-coded rate.
-int64_t AllowanceOf(const Shape& s, bool coded) {
-    const bool arithmetic = coded && s.arithmetic;
+// What the picture's blocks and the floor allow: the whole work (its own
+// blocks at the frame's rate, a line block at what a usual encoder's files
+// of one ask, its padding at what a usual encoder's scans ask of it: a
+// sequential scan's, or a progressive frame's DC scans'); its own
+// blocks' decoding (the same without the padding, whose allowance, as
+// usual files code it flat, is for its own decoding alone; a line block at
+// what a usual encoder's scans of one ask); and the work beside the
+// blocks' decoding (its own blocks at the Huffman-coded rate, a line block
+// at what a usual encoder's markers, bytes and restarts of one ask, with
+// an arithmetic-coded frame's floor of its own).
+enum class Allowed { kWhole, kOwnBlocks, kBeside };
+int64_t AllowanceOf(const Shape& s, Allowed what) {
+    const bool arithmetic = what != Allowed::kBeside && s.arithmetic;
     const int64_t perBlock = !arithmetic     ? kJpegWorkPerBlock
                              : s.progressive ? kJpegArithmeticProgressiveWorkPerBlock
                                              : kJpegArithmeticWorkPerBlock;
-    const int64_t padding = arithmetic ? kArithmetic.sequential : kHuffman.sequential;
-    const int64_t blocks = Sum(Product(OwnBlocks(s), perBlock), Product(PaddingBlocks(s), padding));
-    const int64_t floor = s.arithmetic && !coded ? kJpegArithmeticBesideFloor : kJpegWorkFloor;
+    // An arithmetic-coded line block is allowed a whole block: nothing in
+    // its data tells how many coefficients it codes.
+    int64_t perLine = perBlock;
+    if (!arithmetic)
+        perLine = what == Allowed::kBeside    ? kJpegLineBesideWorkPerBlock
+                  : what == Allowed::kOwnBlocks ? (s.progressive ? kJpegLineProgressiveBlocksWorkPerBlock
+                                                                 : kHuffman.sequential)
+                                                : (s.progressive ? kJpegLineProgressiveWorkPerBlock
+                                                                 : kJpegLineWorkPerBlock);
+    const int64_t padding = what != Allowed::kWhole ? 0
+                            : arithmetic           ? kArithmetic.sequential
+                            : s.progressive        ? kJpegProgressivePaddingWorkPerBlock
+                                                   : kHuffman.sequential;
+    const int64_t lines = LineBlocks(s);
+    const int64_t blocks = Sum(Sum(Product(OwnBlocks(s) - lines, perBlock), Product(lines, perLine)),
+                               Product(PaddingBlocks(s), padding));
+    const int64_t floor = s.arithmetic && what == Allowed::kBeside ? kJpegArithmeticBesideFloor : kJpegWorkFloor;
     return Sum(Sum(blocks, Product(FrameRows(s), kRowsAllowance)), floor);
 }
 
@@ -189,12 +234,21 @@ int64_t AllowanceOf(const Shape& s, bool coded) {
 void CountAllowances(const Shape& s, JpegScanCount* out) {
     out->pictureBlocks = PictureBlocks(s);
     out->paddingBlocks = PaddingBlocks(s);
-    out->allowance = AllowanceOf(s, true);
-    out->besideAllowance = AllowanceOf(s, false);
+    out->allowance = AllowanceOf(s, Allowed::kWhole);
+    out->ownAllowance = AllowanceOf(s, Allowed::kOwnBlocks);
+    out->besideAllowance = AllowanceOf(s, Allowed::kBeside);
 }
 
-// The decoding of a scan's blocks, by its kind.
-int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah) {
+// The decoding of a scan's blocks, by its kind; a progressive Huffman-coded
+// AC scan's no more than the `dataBytes` of its entropy-coded data can
+// code. Its decoder's work is its symbols', and each new coefficient takes
+// two bits at least (its code's and its value's), each refinement of one a
+// bit; a refinement passes over every place of its band besides, two
+// units each (libjpeg's own refinement of a strip, 7 bits a block, 116 ns). A usual encoder's AC scans of a line block code a few of their
+// band's coefficients, in a few bits.
+constexpr int64_t kAllTheirBits = INT64_MAX;
+constexpr int64_t kRefinePlaceWork = 2;
+int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah, int64_t dataBytes) {
     const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
     const int64_t blocks = Mcus(s, count, component) * BlocksPerMcu(s, count, component);
     const int64_t band = se >= ss ? int64_t{se} - ss + 1 : 0;
@@ -207,7 +261,23 @@ int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int 
         perBlock = w.acFirstBlock + w.acFirstCoefficient * band;
     else
         perBlock = w.acRefineBlock + w.acRefineCoefficient * band;
-    return blocks * perBlock;
+    const int64_t all = blocks * perBlock;
+    if (!s.progressive || s.arithmetic || ss == 0 || dataBytes == kAllTheirBits) return all;
+    const int64_t bits = Product(std::max<int64_t>(dataBytes, 0), 8);
+    const int64_t coded = ah == 0 ? Sum(blocks * w.acFirstBlock, Product(bits / 2, w.acFirstCoefficient))
+                                  : Sum(blocks * (w.acRefineBlock + kRefinePlaceWork * band),
+                                        Product(bits, w.acRefineCoefficient));
+    return std::min(all, coded);
+}
+
+// Of a scan's blocks' decoding, its padding blocks': an interleaved scan's
+// blocks beyond its components' own.
+int64_t PaddingWork(const Shape& s, int count, const int* component, int64_t blocksWork) {
+    if (count == 1) return 0;
+    const int64_t blocks = Mcus(s, count, component) * BlocksPerMcu(s, count, component);
+    int64_t own = 0;
+    for (int i = 0; i < count; ++i) own += BlocksAcross(s, component[i]) * BlocksDown(s, component[i]);
+    return blocks > 0 ? blocksWork / blocks * (blocks - own) : 0;
 }
 
 // A scan's work beside its blocks' decoding: its restarts, its set-up and rows.
@@ -219,7 +289,8 @@ int64_t BesideBlocksWork(const Shape& s, int count, const int* component, unsign
 
 // A scan's own work: its blocks by its kind, and the rest beside them.
 int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
-    return BlocksWork(s, count, component, ss, se, ah) + BesideBlocksWork(s, count, component, restartInterval);
+    return BlocksWork(s, count, component, ss, se, ah, kAllTheirBits) +
+           BesideBlocksWork(s, count, component, restartInterval);
 }
 
 // A Huffman table as a DHT segment gives it; codes -1 for the standard
@@ -410,6 +481,8 @@ struct Walk {
     int64_t blockWork = 0;    // of it, the decoding of the scans' blocks
     int64_t bound = 0;        // the most the work may be
     int64_t besideBound = 0;  // the most the work beside the blocks' decoding may be
+    int64_t paddingWork = 0;  // of the blocks' decoding, the padding blocks'
+    int64_t ownBound = 0;     // the most the own blocks' decoding may be
     JpegWalkLook look;
     int64_t nextLook = kLookBytes;
     JpegWalkEnd stop = JpegWalkEnd::kWhole;  // why a marker's search stopped
@@ -425,6 +498,7 @@ struct Walk {
     int ss = 0, se = 0, ah = 0, al = 0;
 
     int64_t markers = 0;
+    int64_t restartsTaken = 0;  // the restart markers taken in the scan's data
     int64_t ffsCounted = 0;  // of the stream's fill and stuffed FFs, those in the work
     // The bytes read at which the walk must stop to see whether its work
     // passed its bound or to look for a quit: the only test on the way.
@@ -441,9 +515,12 @@ struct Walk {
         ffsCounted = in.ffs;
         Reckon();
     }
-    bool Over() const { return Work() > bound || Work() - blockWork > besideBound; }
-    void Start(int64_t theBound, int64_t theBesideBound) {
+    bool Over() const {
+        return Work() > bound || Work() - blockWork > besideBound || blockWork - paddingWork > ownBound;
+    }
+    void Start(int64_t theBound, int64_t theOwnBound, int64_t theBesideBound) {
         bound = theBound;
+        ownBound = theOwnBound;
         besideBound = theBesideBound;
         nextLook = in.read + kLookBytes;
         Reckon();
@@ -453,7 +530,9 @@ struct Walk {
     // when they are), or the next look's, if sooner.
     void Reckon() {
         const int64_t work = Work();
-        const int64_t room = std::min(bound - work, besideBound - (work - blockWork));
+        // (Bytes never take the own blocks' decoding past its bound: a scan's blocks may.)
+        const int64_t room =
+            blockWork - paddingWork > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
         const int64_t most = kByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
         const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);
@@ -511,6 +590,7 @@ struct Walk {
         out->bytes = Bytes();
         out->work = Work();
         out->blockWork = blockWork;
+        out->paddingWork = paddingWork;
         return end;
     }
 };
@@ -574,6 +654,7 @@ int ScanData(Walk& walk, int64_t mcus) {
         for (;;) {
             if (unread == kStopped) return kStopped;
             if (unread == JPEG_RST0 + expected) {
+                ++walk.restartsTaken;
                 unread = 0;
                 break;
             }
@@ -714,7 +795,8 @@ void SkipSegment(Walk& walk, int marker) {
     in.Read(nullptr, static_cast<size_t>(read));
     const size_t from = in.at;
     in.Skip(length - read);
-    walk.Add(static_cast<int64_t>(in.at - from) / kSkippedBytesAUnit);
+    const int64_t skipped = static_cast<int64_t>(in.at - from);
+    if (skipped > 0) walk.Add(kSkipWork + skipped / kSkippedBytesAUnit);
 }
 
 // The segments libjpeg's marker reader takes the same way wherever they
@@ -807,7 +889,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
     walk.out = out;
     walk.look = look;
     // Before the frame no size is known: the floor is the bound.
-    walk.Start(kJpegWorkFloor, kJpegWorkFloor);
+    walk.Start(kJpegWorkFloor, kJpegWorkFloor, kJpegWorkFloor);
     bool frame = false;
     const auto end = [&](JpegWalkEnd e) {
         out->beforeFrame = e == JpegWalkEnd::kTooMuch && !frame;
@@ -829,7 +911,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
                 if (frame || !ReadFrame(walk, marker)) return end(JpegWalkEnd::kDamaged);
                 frame = true;
                 CountAllowances(walk.shape, out);
-                walk.Start(out->allowance, out->besideAllowance);
+                walk.Start(out->allowance, out->ownAllowance, out->besideAllowance);
                 *width = static_cast<int32_t>(walk.shape.width);
                 *height = static_cast<int32_t>(walk.shape.height);
                 if (!ImageDecode_Within(limits, walk.shape.width, walk.shape.height)) return end(JpegWalkEnd::kTooLarge);
@@ -910,17 +992,32 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
         walk.in.at = static_cast<size_t>(next - bytes);
     else if (next >= endOfImage && next <= endOfImage + 2)
         walk.in.at = count + static_cast<size_t>(next - endOfImage);
-    walk.Start(out->allowance, out->besideAllowance);
+    walk.Start(out->allowance, out->ownAllowance, out->besideAllowance);
     const bool multipleScans = jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo));
 
     for (;;) {
         // A scan: refused as too much work before the decoder would begin it.
         if (!ScanBegins(walk)) return walk.End(JpegWalkEnd::kDamaged);
         ++out->scans;
-        walk.AddBlocks(BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah));
+        // Its blocks' decoding: the least it may ask, and once its data is
+        // read to the marker that ends it, what its bits can code.
+        const int64_t least = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, 0);
+        walk.AddBlocks(least);
+        walk.paddingWork = Sum(walk.paddingWork, PaddingWork(walk.shape, walk.count, walk.component, least));
         walk.Add(BesideBlocksWork(walk.shape, walk.count, walk.component, walk.restartInterval));
         if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
+        const int64_t dataFrom = walk.in.read;
+        walk.restartsTaken = 0;
         int unread = ScanData(walk, Mcus(walk.shape, walk.count, walk.component));
+        if (unread == 0) unread = walk.NextMarker(false);
+        if (unread == kStopped) return walk.End(walk.stop);
+        const int64_t all = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, kAllTheirBits);
+        const int64_t coded =
+            BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah,
+                                         walk.in.read - dataFrom - 2 * walk.restartsTaken - 2);
+        walk.AddBlocks(coded - least);
+        out->blockCredit = Sum(out->blockCredit, all - coded);
+        if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);
         // The markers up to the next scan, or the image's end: the first
         // search reads the end of the scan's data, the marker reader the rest.
         for (bool data = true;; data = false) {

@@ -15,8 +15,9 @@
 // handling; per marker, per table a segment defines, per byte the decoder
 // reads (tables, fill, markers, entropy-coded data), per fill byte and
 // stuffed zero the more its loop over them costs, per marker found past
-// bytes the decoder discards its warning, and per 256 bytes it skips,
-// before the frame too.
+// bytes the decoder discards its warning, and per segment it skips its
+// call and each 256 bytes of it, before the frame too. A progressive AC
+// scan of Huffman-coded data asks no more than its data's bits can code.
 #pragma once
 
 #include <cstddef>

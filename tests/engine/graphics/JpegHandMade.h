@@ -269,6 +269,44 @@ inline Bytes Progressive(int width, int height, const std::vector<HandSampling>&
 }
 inline std::vector<HandScanOf> TimesOf(int count, HandScanOf scan) { return std::vector<HandScanOf>(size_t(count), scan); }
 
+// The least progressive file of a picture: its quantisation table, its
+// frame, one DC table and its first DC scan (of all its components, or of
+// each where their MCU would hold more than ten blocks), with a restart
+// marker after every `interval` MCUs; then `refinements` DC refinements of
+// the same.
+inline Bytes LeastProgressive(int width, int height, const std::vector<HandSampling>& comps, int interval = 0,
+                              int64_t refinements = 0) {
+    const HandGeometry g(width, height, comps);
+    Bytes f;
+    Start(f);
+    Quant(f, 0);
+    Frame(f, 0xC2, width, height, g.frame);
+    Huffman(f, 0, 0, 0x00, 0x01);
+    if (interval) RestartInterval(f, interval);
+    DcOfAll(f, g, ScanKind::kDcFirst, 0, 1, interval, 1);
+    for (int64_t i = 0; i < refinements; ++i) DcOfAll(f, g, ScanKind::kDcRefine, 1, 0, interval, uint64_t(i) + 2);
+    End(f);
+    return f;
+}
+
+// The file with `junk` zero bytes before each restart marker in its scans'
+// data (a file of these, whose data stuffs every byte FF), which the
+// decoder's marker reader discards, with its warning.
+inline Bytes JunkBeforeRestarts(const Bytes& f, int junk) {
+    Bytes out;
+    out.reserve(f.size() * 2);
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (i + 1 < f.size() && f[i] == 0xFF && (f[i + 1] & 0xF8) == 0xD0) out.insert(out.end(), size_t(junk), 0x00);
+        out.push_back(f[i]);
+    }
+    return out;
+}
+
+// A DNL segment (the decoder passes over it) and a comment of one byte
+// (which it skips).
+inline const Bytes kDnl = {0xFF, 0xDC, 0x00, 0x04, 0x00, 0x01};
+inline const Bytes kOneByteComment = {0xFF, 0xFE, 0x00, 0x03, 0x41};
+
 // A grey picture of 1 x 1 in one sequential arithmetic-coded scan, its data
 // two bytes of zeros.
 inline Bytes ArithmeticOnePixel() {

@@ -1119,6 +1119,13 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) {
     return beside + static_cast<int64_t>(file.size()) + 2 * stuffed;
 }
 
+// Within each of a JPEG's bounds: its whole work, its own blocks'
+// decoding (but its padding blocks'), and its work beside its blocks'.
+bool WithinItsBounds(const JpegScanCount& n) {
+    return n.work <= n.allowance && n.blockWork - n.paddingWork <= n.ownAllowance &&
+           n.work - n.blockWork <= n.besideAllowance;
+}
+
 // A JPEG's scans each ask the decoder's work on the blocks their data
 // codes, by their kind and band, and their own set-up beside; together with
 // the file's markers, tables and bytes they may ask what the picture's own
@@ -1128,7 +1135,7 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) {
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
 // copies its kind's weights allow. The picture's 30 blocks, its 5 rows of
-// MCUs and the floor allow 54,468 units (30 x 1,480 + 5 x 324 + 8,448). Its
+// MCUs and the floor allow 57,108 units (30 x 1,568 + 5 x 324 + 8,448). Its
 // nine markers (10 each, and 24 more for each of its seven segments), three
 // Huffman tables (80 each), DC scan (20 a block; 104 for its set-up, 18 for
 // each of its 5 rows, 180 to build its table of 2 codes) and AC scan (4 +
@@ -1136,7 +1143,7 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) {
 // unit each); each copy its scan's own and its header's 34: an AC
 // refinement of every coefficient (8 + 5 x 63 a block) 10,098, an AC first
 // scan again 15,648, a refinement of one coefficient 798, a DC refinement
-// (which builds no table) 588, a DC scan again 1,008.
+// (which builds no table) 708, a DC scan again 1,008.
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
@@ -1151,9 +1158,9 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
         // scan, then AC refinements of every coefficient.
         {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10098, 3},
         {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15648, 2},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 44},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 588, 60},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 35},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 48},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 708, 54},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1167,7 +1174,7 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 54468);
+            EXPECT_EQ(n.allowance, 57108);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
@@ -1195,13 +1202,13 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 // of its components a DC scan decodes, the AC table of an AC scan, none
 // for a DC refinement), 34 for its header's marker and a unit for each
 // byte of its header and data. A picture's allowance has the floor (8,448)
-// beside its blocks' 1,480 each and 324 for each row of its MCUs, so the
+// beside its blocks' 1,568 each and 324 for each row of its MCUs, so the
 // costliest file of many scans a tiny picture takes loads, and one more
 // scan is refused before any scan begins. A picture whose MCU would hold
 // more than ten blocks (luma sampled 4 x 4) has its components' own
 // blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can hold.
 // Each copy's work, beside its bytes: a DC scan of a block 20 + 104 + 18 +
-// 180 + 34 = 356; a DC refinement 12 + 104 + 18 + 34 = 168; an AC scan of a
+// 180 + 34 = 356; a DC refinement 16 + 104 + 18 + 34 = 172; an AC scan of a
 // block 508 + 104 + 18 + 180 + 34 = 844; an interleaved DC scan of the 6
 // blocks of a 4:2:0 MCU 120 + 104 + 18 + 3 x 180 + 34 = 816; a DC scan of
 // 64 blocks in 8 rows 1,280 + 104 + 144 + 180 + 34 = 1,742.
@@ -1219,21 +1226,21 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     };
     const Case cases[] = {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
-         1, 1, 1, 10252, 356, 22},
+         1, 1, 1, 10340, 356, 23},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10252, 168, 46},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10340, 172, 46},
         {"1 x 1 grey, AC scans again",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10252, 844, 9},
-        // 3 own blocks at 1,480 and 3 of padding at 424.
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10340, 844, 9},
+        // 3 own blocks at 1,568 and 3 of padding at 64.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14484,
-         816, 12},
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 13668,
+         816, 11},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
-         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13212,
-         168, 49},
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13476,
+         172, 49},
         {"64 x 64 grey, DC scans again",
-         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 105760, 1742,
-         38},
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 111392, 1742,
+         42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1254,7 +1261,7 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
             EXPECT_EQ(n.allowance, c.allowance);
             const bool within = copies <= c.loads;
             if (within) { EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy, file)); }
-            EXPECT_EQ(n.work <= n.allowance, within);
+            EXPECT_EQ(WithinItsBounds(n), within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             const ImageDecodeWork work = ImageDecode_Work();
@@ -1288,7 +1295,8 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
 // the decoder reads as the end of the scan's data, asks no warning; the
 // same before the frame, where each asks its warning; a stray byte before
 // each marker of no meaning in a scan's data 10 + 12 + 3 + 28, the first
-// again without.
+// again without; a comment of a byte, which the decoder skips, 10 + 24 + 4
+// and 5 for its skip.
 TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
@@ -1327,31 +1335,33 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
     const Bytes strayTem = {0x00, 0xFF, 0x01}, strayRestart = {0x00, 0xFF, 0xFF, 0xD3},
                 stuffedTem = {0xFF, 0x00, 0xFF, 0x01};
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 701, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 709, false},
         {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 12,
-         701, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1403, false},
+         709, false},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1418, false},
         {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 2,
-         4210, false},
+         4254, false},
         {"stuffed zeros past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0x00}, n); },
-         1, 4, 2105, false},
-        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 221, false},
+         1, 4, 2127, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 223, false},
         {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1606, 5, false},
         {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2102, 4, false},
-        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 384, false},
+        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 391, false},
         {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 12, 694, true},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 12,
-         5743, false},
+         6212, false},
         {"a stray byte before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, strayTem, n); }, 1, 41,
-         206, false, -28},
+         208, false, -28},
         {"a stray byte and a fill byte before each restart marker between scans",
-         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 192, false, -28},
+         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 194, false, -28},
         {"a stuffed zero before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, stuffedTem, n); }, 1,
-         44, 192, false, -28},
+         44, 194, false, -28},
         {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(tiny, strayTem, n); }, 1,
          41, 203, true},
-        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 174,
+        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 177,
          false, -28},
+        {"comments of a byte, which the decoder skips", [&](int64_t n) { return BeforeEnd(tiny, kOneByteComment, n); },
+         1, 43, 197, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1460,10 +1470,10 @@ TEST(ImageDecoders, EveryUsualEncodingIsWithinItsAllowance) {
 // blocks: a picture a block wide or high (its rows), four components at a
 // few blocks (their scans and tables against the floor), a restart marker
 // after every block. The tightest: four components of 8 x 8, progressive,
-// asking 14,328 of its 14,692 (8,084 beside its four blocks' 1,480 each and
+// asking 14,344 of its 15,044 (7,748 beside its four blocks' 1,568 each and
 // its row's 324, of the floor's 8,448); a grey picture 1,024 x 8,
 // progressive with a restart after every block, at quality 100, asking
-// 192,172 of its 198,212.
+// 201,828 of its 209,476.
 TEST(ImageDecoders, EveryUsualEncodingOfNoiseIsWithinItsAllowance) {
     int files = 0;
     for (JpegKind kind : {JpegKind::kGrey, JpegKind::kRgb, JpegKind::kCmyk})
@@ -1519,38 +1529,56 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 }
 
 // An interleaved scan's padding blocks at the right and bottom edges,
-// which a usual encoder codes flat, are allowed what a sequential scan asks
-// of them (424 units), not a block's whole allowance: a picture whose luma
-// is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x 1
-// (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
+// which a usual encoder codes flat, are allowed what its scans ask of them,
+// not a block's whole allowance, and for their own decoding alone: in a
+// sequential frame what a sequential scan asks (424 units), in a
+// progressive one 64 (its DC scan and refinement ask 32). A picture whose
+// luma is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x
+// 1 (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
 // (three of luma and two of each chroma its own), so its allowance is its
-// own blocks' 1,480 each, its padding's 424, its row's 324 and the floor.
-// Each interleaved DC scan again asks 20 a block, 104, 18 for its row, 180
-// for each of its three tables and 34 for its header: the most copies
-// load, one more is refused before any scan begins; so is a stray byte
-// before each TEM between its scans (10 + 3 + 28 each, the first's stray
-// byte read as its data's end).
-TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThem) {
+// own blocks' 1,568 each, its padding's, its row's 324 and the floor:
+// 13,924 and 20,580 progressive, 16,444 sequential; its own blocks'
+// decoding and its work beside the blocks' decoding may each ask its own
+// blocks', its row's and the floor's: 13,476 and 19,748. Each interleaved
+// DC scan again asks 20 a block, 104, 18 for its row, 180 for each of its
+// three tables and 34 for its header: the most copies load, one more is
+// refused before any scan begins; so is a stray byte before each TEM
+// between its scans (10 + 3 + 28 each, the first's stray byte read as its
+// data's end), and after a sequential scan of its ten blocks (424 each).
+TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOfThem) {
     using namespace jpeghand;
     const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
     struct Case {
         const char* what;
         std::function<Bytes(int)> make;
         int width, height;
-        int64_t blocks, padding, allowance;
+        int64_t blocks, padding, allowance, ownAllowance;
         int64_t perCopy;  // beside its bytes
         int64_t once;     // beside the copies, when there is one
         int loads;
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 16180, 896, 0, 13},
+         1, 1, 10, 7, 13924, 13476, 896, 0, 10},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         24644, 1096, 0, 16},
+         20580, 19748, 1096, 0, 12},
         {"1 x 1, a stray byte before each TEM",
-         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 16180,
-         41 - 3, -28, 294},
+         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 13924,
+         13476, 41 - 3, -28, 239},
+        {"1 x 1 sequential, a stray byte before each TEM",
+         [&](int n) {
+             Bytes f;
+             Start(f);
+             Quant(f, 0);
+             Frame(f, 0xC0, 1, 1, {{1, 2, 4, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}});
+             HandTables(f);
+             ScanHeader(f, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0);
+             ScanData(f, ScanKind::kSequential, 1, 10, 0, 63);
+             End(f);
+             return BeforeEnd(f, {0x00, 0xFF, 0x01}, n);
+         },
+         1, 1, 10, 7, 16444, 13476, 41 - 3, -28, 247},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1569,17 +1597,134 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
             EXPECT_EQ(n.pictureBlocks, c.blocks);
             EXPECT_EQ(n.paddingBlocks, c.padding);
             EXPECT_EQ(n.allowance, c.allowance);
+            EXPECT_EQ(n.ownAllowance, c.ownAllowance);
             const bool within = copies <= c.loads;
             if (within) {
                 EXPECT_EQ(n.work, WithItsBytes(beside + copies * c.perCopy + c.once, file));
             }
-            EXPECT_EQ(n.work <= n.allowance, within);
+            EXPECT_EQ(WithinItsBounds(n), within);
             EXPECT_EQ(d.pixels != nullptr, within);
             EXPECT_EQ(d.scansTooLarge, !within);
             EXPECT_EQ(ImageDecode_Work().jpegScans, within ? n.scans : 0);
             if (d.pixels) MM_FREE(d.pixels);
         }
     }
+}
+
+// A picture a pixel high or wide (a strip) is allowed per block what
+// libjpeg's own files of one ask, not a block's whole allowance: a usual
+// encoder fills each of its blocks with copies of its one line, which it
+// codes in a few coefficients and its usual decode in a fraction of a
+// block's time. Beside each component's first block (1,568), its blocks
+// are allowed 1,000 each in a progressive frame (500 in a sequential one),
+// of which their own decoding may ask 700 (424, what a sequential scan
+// asks) and the work beside it 330; the padding, rows and floor as any
+// picture's. The most DNL segments (10 + 24 + 4 each, and 5
+// for the skip of their two bytes), stray bytes before TEMs (10 + 3 + 28)
+// and DC refinements with a restart marker after every MCU and eight bytes
+// the decoder discards before each (its warning with the restart's 46)
+// that the least file of a strip takes load, and one more is refused
+// before any scan begins; a picture of 64 x 8, no strip, for comparison.
+TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
+    using namespace jpeghand;
+    const std::vector<HandSampling> grey = {{1, 1}}, luma24 = {{2, 4}, {1, 1}, {1, 1}}, full = {{1, 1}, {1, 1}, {1, 1}};
+    const Bytes strayTem = {0x00, 0xFF, 0x01};
+    struct Shape {
+        const char* what;
+        int width, height;
+        const std::vector<HandSampling>* comps;
+        int64_t allowance, ownAllowance, besideAllowance;
+        int64_t dnl, strays, restarts;  // the most of each that load
+    };
+    const Shape shapes[] = {
+        {"grey, 4096 x 1", 4096, 1, &grey, 521340, 368040, 178970, 4143, 4346, 4},
+        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1132780, 728176, 350406, 8110, 8506, 18},
+        {"4:4:4, 4096 x 1", 4096, 1, &full, 1546476, 1086576, 519366, 12045, 12633, 16},
+        {"grey, 1 x 4096", 1, 4096, &grey, 686904, 533604, 344534, 7780, 8160, 7},
+        // No strip: its eight blocks are allowed 1,568 each.
+        {"grey, 64 x 8", 64, 8, &grey, 21316, 21316, 21316, 476, 500, 28},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const Bytes least = LeastProgressive(shape.width, shape.height, *shape.comps);
+        const struct {
+            const char* what;
+            std::function<Bytes(int64_t)> make;
+            int64_t loads;
+        } units[] = {
+            {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
+            {"a stray byte before each TEM", [&](int64_t n) { return BeforeEnd(least, strayTem, n); }, shape.strays},
+            {"restarts after junk",
+             [&](int64_t n) { return JunkBeforeRestarts(LeastProgressive(shape.width, shape.height, *shape.comps, 1, n), 8); },
+             shape.restarts},
+        };
+        for (const auto& unit : units) {
+            SCOPED_TRACE(unit.what);
+            for (int64_t copies : {unit.loads, unit.loads + 1}) {
+                SCOPED_TRACE(copies);
+                const Bytes file = unit.make(copies);
+                ImageDecode_ResetWork();
+                const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
+                                                         Limits(shape.width, shape.height, 1 << 20));
+                const bool within = copies <= unit.loads;
+                EXPECT_EQ(d.scanCount.allowance, shape.allowance);
+                EXPECT_EQ(d.scanCount.ownAllowance, shape.ownAllowance);
+                EXPECT_EQ(d.scanCount.besideAllowance, shape.besideAllowance);
+                EXPECT_EQ(d.pixels != nullptr, within);
+                EXPECT_EQ(d.scansTooLarge, !within);
+                EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
+                if (d.pixels) MM_FREE(d.pixels);
+            }
+        }
+    }
+}
+
+// libjpeg's own files of strips load: noise at quality 100, 4096 x 1 and 1
+// x 4096, grey, colour with its first component sampled 1 to 4 times the
+// others each way and four components (1 x 1 and 2 x 2), baseline and
+// progressive, Huffman and arithmetic coded, with a restart marker after
+// every MCU and without (the densest of libjpeg's strips ask 97% of their
+// allowance).
+TEST(ImageDecoders, LibjpegsOwnFilesOfStripsLoad) {
+    struct Sampling {
+        JpegKind kind;
+        int h, v;
+    };
+    std::vector<Sampling> samplings = {{JpegKind::kGrey, 1, 1}, {JpegKind::kCmyk, 1, 1}, {JpegKind::kCmyk, 2, 2}};
+    for (int h = 1; h <= 4; ++h)
+        for (int v = 1; v <= 4; ++v) samplings.push_back({JpegKind::kRgb, h, v});
+    static int s_h = 1, s_v = 1;
+    int files = 0;
+    for (const Sampling& sampling : samplings)
+        for (const auto& [w, h] : {std::pair{4096, 1}, {1, 4096}})
+            for (bool progressive : {false, true})
+                for (bool arithmetic : {false, true})
+                    for (int restarts : {0, 1}) {
+                        const int perMcu = sampling.h * sampling.v + Components(sampling.kind) - 1;
+                        if (progressive && perMcu > 10) continue;  // no interleaved DC scan holds them
+                        SCOPED_TRACE(testing::Message() << Components(sampling.kind) << " components " << sampling.h
+                                                        << " x " << sampling.v << ", " << w << " x " << h
+                                                        << (progressive ? " progressive" : " baseline")
+                                                        << (arithmetic ? " arithmetic" : "") << (restarts ? " restarts" : ""));
+                        JpegPicture picture{w, h, sampling.kind, progressive, false, arithmetic, restarts};
+                        Bytes noise(static_cast<size_t>(w) * h * Components(sampling.kind));
+                        std::mt19937 random(static_cast<uint32_t>(files));
+                        for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+                        s_h = sampling.h;
+                        s_v = sampling.v;
+                        ExpectLoadsWithinItsAllowance(EncodeJpeg(picture, noise, [](jpeg_compress_struct* c) {
+                            c->comp_info[0].h_samp_factor = s_h;
+                            c->comp_info[0].v_samp_factor = s_v;
+                            if (s_h * s_v + c->num_components - 1 > 10) {
+                                static const jpeg_scan_info one[4] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0},
+                                                                      {1, {2}, 0, 63, 0, 0}, {1, {3}, 0, 63, 0, 0}};
+                                c->scan_info = one;
+                                c->num_scans = c->num_components;
+                            }
+                        }));
+                        ++files;
+                    }
+    EXPECT_EQ(files, 272);
 }
 
 // An arithmetic-coded frame has allowances of its own, as low as
@@ -1597,7 +1742,7 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatASequentialScanAsksOfThe
 // 2 x 324 + 8,448), and it is refused. A sequential picture of 1 x 1 with
 // fill bytes after its scan's data (5 units each, an arithmetic decoder's
 // loop over them the slowest) is refused once the work
-// beside its block passes 2,828 (1,480 + 324 + 1,024), far inside the
+// beside its block passes 2,916 (1,568 + 324 + 1,024), far inside the
 // 16,196 its block's decoding may take the whole to.
 TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
     struct Case {
@@ -1620,11 +1765,11 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
     const Bytes progressiveFile = EncodeJpeg(progressive, JpegSamples(progressive));
     const Case cases[] = {
         {"progressive, its DC refinement again",
-         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 47044, false},
+         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 49684, false},
         {"sequential, a chroma scan again", [&](int n) { return jpegtest::WithScanRepeated(sequential, 2, n); }, 0,
-         306056, 60872, false},
+         306056, 64392, false},
         {"1 x 1 sequential, fill after its data",
-         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 497, 16196, 2828,
+         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 514, 16196, 2916,
          true},
     };
     for (const Case& c : cases) {
@@ -1651,7 +1796,7 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
 // The console line of a refusal names what passed its bound: the whole
 // work and the allowance, or in an arithmetic-coded frame whose work beside
 // its blocks' decoding passed what that may ask, that work and that bound
-// (a 1 x 1 picture with 498 fill bytes after its data: 2,832 of 2,828).
+// (a 1 x 1 picture with 515 fill bytes after its data: 2,917 of 2,916).
 TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
     using namespace jpeghand;
     const struct {
@@ -1659,12 +1804,12 @@ TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
         Bytes file;
         const char* line;
     } cases[] = {
-        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 498),
-         "The 1 scans, 5 markers and 596 bytes of a JPEG of 1 x 1 ask 2832 units of work together, more than the "
-         "2828 its 1 blocks allow: too much to load\n"},
-        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 702),
-         "The 2 scans, 711 markers and 1606 bytes of a JPEG of 1 x 1 ask 10256 units of work together, more than the "
-         "10252 its 1 blocks allow: too much to load\n"},
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 515),
+         "The 1 scans, 5 markers and 613 bytes of a JPEG of 1 x 1 ask 2917 units of work together, more than the "
+         "2916 its 1 blocks allow: too much to load\n"},
+        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 710),
+         "The 2 scans, 718 markers and 1621 bytes of a JPEG of 1 x 1 ask 10341 units of work together, more than the "
+         "10340 its 1 blocks allow: too much to load\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
