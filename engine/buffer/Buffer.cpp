@@ -7,6 +7,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/IntegerHelpers.h"
@@ -560,9 +561,7 @@ BufferMovedHook g_movedHook = nullptr;
 }  // namespace
 
 BufferMovedHook Buffer_SetMovedHook(BufferMovedHook hook) {
-    const BufferMovedHook old = g_movedHook;
-    g_movedHook = hook;
-    return old;
+    return std::exchange(g_movedHook, hook);
 }
 
 bool IBuffer::Resize(int32_t newSize) {

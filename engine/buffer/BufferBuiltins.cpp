@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
@@ -496,9 +497,7 @@ void F_BufferCopyFromVertexBuffer(ScriptValue&, CInstance*, CInstance*, int, Scr
 }  // namespace
 
 BufferVertexLookup Buffer_SetVertexLookup(BufferVertexLookup lookup) {
-    BufferVertexLookup old = g_vertexLookup;
-    g_vertexLookup = lookup;
-    return old;
+    return std::exchange(g_vertexLookup, lookup);
 }
 
 void Buffer_RegisterBuiltins() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/NumberGrammar.h"
@@ -52,9 +53,7 @@ double ConvertedNumber(const ScriptValue& value, bool& converts) {
 }  // namespace
 
 ArgObjectToNumberHook Args_SetObjectToNumberHook(ArgObjectToNumberHook hook) {
-    ArgObjectToNumberHook old = g_objectToNumber;
-    g_objectToNumber = hook ? hook : NoObjectToNumber;
-    return old;
+    return std::exchange(g_objectToNumber, hook ? hook : NoObjectToNumber);
 }
 
 double Args_StringToNumber(const char* text) { return JS_StringToNumber(text); }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/code/ScriptTable.h"
 #include "engine/platform/MemoryManager.h"
@@ -117,7 +118,5 @@ void Function_FreeTable() {
 }
 
 FunctionNameLookup Function_SetExtensionLookup(FunctionNameLookup lookup) {
-    FunctionNameLookup old = g_extensionLookup;
-    g_extensionLookup = lookup ? lookup : NoSuchName;
-    return old;
+    return std::exchange(g_extensionLookup, lookup ? lookup : NoSuchName);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/ErrorReport.h"
@@ -102,9 +103,7 @@ ScriptValue& CallBuiltinByIndex(CInstance* self, CInstance* other, ScriptValue& 
 }
 
 ExtensionDispatchHook Calls_SetExtensionDispatch(ExtensionDispatchHook hook) {
-    ExtensionDispatchHook old = g_extensionDispatch;
-    g_extensionDispatch = hook ? hook : NoExtension;
-    return old;
+    return std::exchange(g_extensionDispatch, hook ? hook : NoExtension);
 }
 
 ScriptValue& CallExtensionFunction(CInstance* self, CInstance* other, ScriptValue& result, int argc, int extensionId,

@@ -1,6 +1,8 @@
 // Code entries, the code table and Code_Execute.
 #include "engine/code/CodeEntry.h"
 
+#include <utility>
+
 #include "engine/code/RuntimeError.h"
 
 namespace {
@@ -126,9 +128,7 @@ void Code_FreeTable() {
 void Code_SetRuntimeActive(bool active) { code_detail::runtimeActive = active; }
 
 CodeInterpreterHook Code_SetInterpreter(CodeInterpreterHook hook) {
-    CodeInterpreterHook old = g_interpreter;
-    g_interpreter = hook;
-    return old;
+    return std::exchange(g_interpreter, hook);
 }
 
 void Code_SetProfilerHooks(CodeProfilerPush push, CodeProfilerPop pop) {

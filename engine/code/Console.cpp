@@ -2,6 +2,7 @@
 #include "engine/code/Console.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
@@ -72,9 +73,7 @@ void TConsole::OutputV(const char* fmt, va_list args) {
 }
 
 ConsoleRemoteHook Console_SetRemoteHook(ConsoleRemoteHook hook) {
-    ConsoleRemoteHook old = g_remoteHook;
-    g_remoteHook = hook;
-    return old;
+    return std::exchange(g_remoteHook, hook);
 }
 
 void Console_SetSystemDebugOutput(bool on) { g_systemDebugOutput = on; }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/GCHooks.h"
 #include "engine/code/RunState.h"
@@ -260,9 +261,7 @@ bool Asset_FindByName(const char* name, ScriptValue& result) {
 }
 
 RegistryMessageBoxHook Registry_SetMessageBoxHook(RegistryMessageBoxHook hook) {
-    RegistryMessageBoxHook old = g_messageBox;
-    g_messageBox = hook ? hook : MessageBoxToConsole;
-    return old;
+    return std::exchange(g_messageBox, hook ? hook : MessageBoxToConsole);
 }
 
 void Registry_ShowMessageBox(const char* text) { g_messageBox(text ? text : ""); }

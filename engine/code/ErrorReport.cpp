@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "engine/code/Calls.h"
 #include "engine/code/Console.h"
@@ -68,9 +69,7 @@ int32_t TrailingNumber(const char* name) {
 ErrorReportServices& ErrorReport_Services() { return *g_services; }
 
 ErrorReportServices* ErrorReport_SetServices(ErrorReportServices* services) {
-    ErrorReportServices* old = g_services;
-    g_services = services ? services : &g_defaultServices;
-    return old;
+    return std::exchange(g_services, services ? services : &g_defaultServices);
 }
 
 // ---------------------------------------------------------------------------
@@ -88,9 +87,7 @@ void ErrorForm_ForgetText() {
 }
 
 IErrorDialog* ErrorDialog_SetHandler(IErrorDialog* dialog) {
-    IErrorDialog* old = g_dialog;
-    g_dialog = dialog;
-    return old;
+    return std::exchange(g_dialog, dialog);
 }
 
 char* ErrorDialog_BuildText(const char* text) {

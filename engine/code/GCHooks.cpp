@@ -1,6 +1,8 @@
 // Default hooks into the object model, replaced when it starts.
 #include "engine/code/GCHooks.h"
 
+#include <utility>
+
 namespace {
 
 void NoBarrier(ZNObjectBase*, ZNObjectBase*) {}
@@ -18,19 +20,13 @@ ZNObjectBase* GC_CurrentOwner() { return g_currentOwner(); }
 bool JS_IsFunctionObject(const ZNObjectBase* object) { return g_isFunctionObject(object); }
 
 GCWriteBarrierHook GCHooks_SetWriteBarrier(GCWriteBarrierHook hook) {
-    GCWriteBarrierHook old = g_writeBarrier;
-    g_writeBarrier = hook ? hook : NoBarrier;
-    return old;
+    return std::exchange(g_writeBarrier, hook ? hook : NoBarrier);
 }
 
 GCCurrentOwnerHook GCHooks_SetCurrentOwner(GCCurrentOwnerHook hook) {
-    GCCurrentOwnerHook old = g_currentOwner;
-    g_currentOwner = hook ? hook : NoOwner;
-    return old;
+    return std::exchange(g_currentOwner, hook ? hook : NoOwner);
 }
 
 JSIsFunctionObjectHook GCHooks_SetIsFunctionObject(JSIsFunctionObjectHook hook) {
-    JSIsFunctionObjectHook old = g_isFunctionObject;
-    g_isFunctionObject = hook ? hook : NotAFunction;
-    return old;
+    return std::exchange(g_isFunctionObject, hook ? hook : NotAFunction);
 }

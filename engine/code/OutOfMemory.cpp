@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "engine/code/RunState.h"
 #include "engine/platform/MemoryManager.h"
@@ -27,15 +28,11 @@ void PlainAllocatorFailed() { OutOfMemory_Report(0); }
 }  // namespace
 
 OutOfMemoryBoxHook OutOfMemory_SetBoxHook(OutOfMemoryBoxHook hook) {
-    OutOfMemoryBoxHook old = g_box;
-    g_box = hook ? hook : DefaultBox;
-    return old;
+    return std::exchange(g_box, hook ? hook : DefaultBox);
 }
 
 OutOfMemoryExitHook OutOfMemory_SetExitHook(OutOfMemoryExitHook hook) {
-    OutOfMemoryExitHook old = g_exit;
-    g_exit = hook ? hook : DefaultExit;
-    return old;
+    return std::exchange(g_exit, hook ? hook : DefaultExit);
 }
 
 void OutOfMemory_Report(size_t size) {

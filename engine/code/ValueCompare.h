@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 
 #include "engine/code/ScriptValue.h"
 
@@ -21,9 +22,7 @@ using RuntimeNotifyHook = void (*)(int code, void* data);
 inline RuntimeNotifyHook g_RuntimeNotifyHook = nullptr;
 // Installs the hook (null removes it); returns the previous one.
 inline RuntimeNotifyHook ValueCompare_SetNotifyHook(RuntimeNotifyHook hook) {
-    RuntimeNotifyHook old = g_RuntimeNotifyHook;
-    g_RuntimeNotifyHook = hook;
-    return old;
+    return std::exchange(g_RuntimeNotifyHook, hook);
 }
 
 int Value_CompareSlow(const ScriptValue& a, const ScriptValue& b, double tolerance, bool raise);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/NumberGrammar.h"
@@ -575,9 +576,7 @@ void ScriptValue_ToText(char*& cursor, char*& start, size_t& capacity, const Scr
 }
 
 ValueTextToStringHook ValueText_SetToStringHook(ValueTextToStringHook hook) {
-    const ValueTextToStringHook old = g_toStringHook;
-    g_toStringHook = hook ? hook : NoToString;
-    return old;
+    return std::exchange(g_toStringHook, hook ? hook : NoToString);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/ScriptValue.h"
@@ -497,13 +498,9 @@ void Variable_SetGlobalInstance(const ZNObjectBase* global) { g_globalInstance =
 const ZNObjectBase* Variable_GlobalInstance() { return g_globalInstance; }
 
 SameCodeScriptNameHook Variable_SetSameCodeScriptHook(SameCodeScriptNameHook hook) {
-    SameCodeScriptNameHook old = g_sameCodeScript;
-    g_sameCodeScript = hook ? hook : NoSameCodeScript;
-    return old;
+    return std::exchange(g_sameCodeScript, hook ? hook : NoSameCodeScript);
 }
 
 RunningCodeNameHook Variable_SetRunningCodeHook(RunningCodeNameHook hook) {
-    RunningCodeNameHook old = g_runningCode;
-    g_runningCode = hook ? hook : NoRunningCode;
-    return old;
+    return std::exchange(g_runningCode, hook ? hook : NoRunningCode);
 }

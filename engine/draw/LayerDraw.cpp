@@ -2,6 +2,7 @@
 #include "engine/draw/LayerDraw.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptTable.h"
@@ -252,9 +253,7 @@ DefaultDrawObserver g_defaultDrawObserver = nullptr;
 }  // namespace
 
 DefaultDrawObserver Instance_SetDefaultDrawObserver(DefaultDrawObserver observer) {
-    const DefaultDrawObserver old = g_defaultDrawObserver;
-    g_defaultDrawObserver = observer;
-    return old;
+    return std::exchange(g_defaultDrawObserver, observer);
 }
 
 void Instance_DrawSelf(CInstance* instance) {

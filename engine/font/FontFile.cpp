@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/font/Font.h"
@@ -66,9 +67,7 @@ void FreeType_Shutdown() {
 }
 
 FreeTypeLibraryMaker FreeType_SetLibraryMaker(FreeTypeLibraryMaker maker) {
-    const FreeTypeLibraryMaker old = g_makeLibrary;
-    g_makeLibrary = maker ? maker : MakeFreeTypeLibrary;
-    return old;
+    return std::exchange(g_makeLibrary, maker ? maker : MakeFreeTypeLibrary);
 }
 
 bool CFontTK::CreateFromFile(const char* fileName, float pointSize, bool isBold, bool isItalic, int32_t firstCode,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/code/Constants.h"
@@ -18,9 +19,7 @@ char g_failureNote[512] = "";
 DisplayDevice& Graphics_Display() { return g_display; }
 
 GPUDeviceFactory GPUDevice_SetFactory(GPUDeviceFactory factory) {
-    GPUDeviceFactory old = g_factory;
-    g_factory = factory;
-    return old;
+    return std::exchange(g_factory, factory);
 }
 
 GPUDeviceFactory GPUDevice_Factory() { return g_factory; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/code/Constants.h"
@@ -520,9 +521,7 @@ void Texture_SetDebugLevel(int32_t level) { g_debugLevel = level; }
 int32_t Texture_GetDebugLevel() { return g_debugLevel; }
 
 TextureGroupNameFn Texture_SetGroupNameHook(TextureGroupNameFn hook) {
-    TextureGroupNameFn old = g_groupName;
-    g_groupName = hook;
-    return old;
+    return std::exchange(g_groupName, hook);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/Console.h"
@@ -110,9 +111,7 @@ void Splash_ResetSettings() {
 }
 
 InteractionSleeper Interaction_SetSleeper(InteractionSleeper sleeper) {
-    InteractionSleeper old = g_sleeper;
-    g_sleeper = sleeper ? sleeper : RealSleep;
-    return old;
+    return std::exchange(g_sleeper, sleeper ? sleeper : RealSleep);
 }
 void Interaction_Sleep(int32_t milliseconds) { g_sleeper(milliseconds); }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/code/Console.h"
@@ -117,9 +118,7 @@ bool IsFolder(int fd) {
 }  // namespace
 
 LoadSavePathSources LoadSave_SetPathSources(const LoadSavePathSources& sources) {
-    const LoadSavePathSources old = g_sources;
-    g_sources = sources;
-    return old;
+    return std::exchange(g_sources, sources);
 }
 
 const char* LoadSave_SaveRoot() { return Text(g_sources.saveRoot); }

@@ -347,43 +347,29 @@ std::vector<FileKeptFile> File_TakeKeptFiles(size_t from) {
 size_t File_KeptFileCount() { return g_kept.size(); }
 
 FileRenameWithFlags File_SetRenameWithFlags(FileRenameWithFlags call) {
-    const FileRenameWithFlags old = g_renameWithFlags;
-    g_renameWithFlags = call;
-    return old;
+    return std::exchange(g_renameWithFlags, call);
 }
 
 FileMoveStepHook File_SetBeforeLinkHook(FileMoveStepHook hook) {
-    const FileMoveStepHook old = g_beforeLink;
-    g_beforeLink = hook;
-    return old;
+    return std::exchange(g_beforeLink, hook);
 }
 
 FileMoveStepHook File_SetAfterLinkHook(FileMoveStepHook hook) {
-    const FileMoveStepHook old = g_afterLink;
-    g_afterLink = hook;
-    return old;
+    return std::exchange(g_afterLink, hook);
 }
 
 FileMoveStepHook File_SetBeforeOldNameGoesHook(FileMoveStepHook hook) {
-    const FileMoveStepHook old = g_beforeOldNameGoes;
-    g_beforeOldNameGoes = hook;
-    return old;
+    return std::exchange(g_beforeOldNameGoes, hook);
 }
 
 FileNameStepHook File_SetBeforeTakeAsideHook(FileNameStepHook hook) {
-    const FileNameStepHook old = g_beforeTakeAside;
-    g_beforeTakeAside = hook;
-    return old;
+    return std::exchange(g_beforeTakeAside, hook);
 }
 
 FileNameStepHook File_SetAfterTakenAsideHook(FileNameStepHook hook) {
-    const FileNameStepHook old = g_afterTakenAside;
-    g_afterTakenAside = hook;
-    return old;
+    return std::exchange(g_afterTakenAside, hook);
 }
 
 FileMoveStepHook File_SetAfterPlaceholderHook(FileMoveStepHook hook) {
-    const FileMoveStepHook old = g_afterPlaceholder;
-    g_afterPlaceholder = hook;
-    return old;
+    return std::exchange(g_afterPlaceholder, hook);
 }

@@ -439,53 +439,37 @@ bool LoadSave_WriteNewSaveFile(const char* saveArea, const char* path, const voi
 }
 
 SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook) {
-    SaveWriteStepHook old = g_beforeCommit;
-    g_beforeCommit = hook;
-    return old;
+    return std::exchange(g_beforeCommit, hook);
 }
 
 SaveWrittenHook LoadSave_SetAfterCommitHook(SaveWrittenHook hook) {
-    SaveWrittenHook old = g_afterCommit;
-    g_afterCommit = hook;
-    return old;
+    return std::exchange(g_afterCommit, hook);
 }
 
 SaveFolderSync LoadSave_SetFolderSync(SaveFolderSync call) {
-    const SaveFolderSync old = g_folderSync;
-    g_folderSync = call;
-    return old;
+    return std::exchange(g_folderSync, call);
 }
 
 SaveNameLeft LoadSave_LastWriteName() { return g_nameLeft; }
 
 SaveOwnerCall LoadSave_SetStagedOwner(SaveOwnerCall call) {
-    const SaveOwnerCall old = g_stagedOwner;
-    g_stagedOwner = call;
-    return old;
+    return std::exchange(g_stagedOwner, call);
 }
 
 SaveSweepStepHook LoadSave_SetBeforeSweepMovesHook(SaveSweepStepHook hook) {
-    const SaveSweepStepHook old = g_beforeSweepMoves;
-    g_beforeSweepMoves = hook;
-    return old;
+    return std::exchange(g_beforeSweepMoves, hook);
 }
 
 SaveSweepStepHook LoadSave_SetAfterSweepMovesAsideHook(SaveSweepStepHook hook) {
-    const SaveSweepStepHook old = g_afterSweepMovesAside;
-    g_afterSweepMovesAside = hook;
-    return old;
+    return std::exchange(g_afterSweepMovesAside, hook);
 }
 
 SaveUnnamedOpen LoadSave_SetUnnamedFileOpen(SaveUnnamedOpen call) {
-    const SaveUnnamedOpen old = g_unnamedOpen;
-    g_unnamedOpen = call;
-    return old;
+    return std::exchange(g_unnamedOpen, call);
 }
 
 SaveStagingHook LoadSave_SetBeforeStagedLockHook(SaveStagingHook hook) {
-    const SaveStagingHook old = g_beforeStagedLock;
-    g_beforeStagedLock = hook;
-    return old;
+    return std::exchange(g_beforeStagedLock, hook);
 }
 
 SaveStagedFile::~SaveStagedFile() { Drop(); }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/code/GCHooks.h"
@@ -44,9 +45,7 @@ const char* NumberText(double d, char (&buffer)[256]) {
 }  // namespace
 
 JS_DefaultValueHook JS_SetDefaultValueHook(JS_DefaultValueHook hook) {
-    JS_DefaultValueHook old = g_defaultValue;
-    g_defaultValue = hook ? hook : NoDefaultValue;
-    return old;
+    return std::exchange(g_defaultValue, hook ? hook : NoDefaultValue);
 }
 
 int JS_ToNumber(ScriptValue& destination, const ScriptValue& source) {

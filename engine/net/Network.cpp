@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/buffer/Buffer.h"
@@ -489,9 +490,7 @@ void Network_PostConnectResult(int32_t id, bool succeeded) {
 }
 
 NetworkEventDispatch Network_SetEventDispatch(NetworkEventDispatch dispatch) {
-    const NetworkEventDispatch old = g_dispatch;
-    g_dispatch = dispatch;
-    return old;
+    return std::exchange(g_dispatch, dispatch);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/net/NetHost.h"
@@ -262,9 +263,7 @@ const NetHostOps* g_ops = &kPosix;
 const NetHostOps& NetHost() { return *g_ops; }
 const NetHostOps& NetHost_Posix() { return kPosix; }
 const NetHostOps* NetHost_SetOps(const NetHostOps* ops) {
-    const NetHostOps* old = g_ops;
-    g_ops = ops ? ops : &kPosix;
-    return old;
+    return std::exchange(g_ops, ops ? ops : &kPosix);
 }
 
 int32_t NetHost_LastError() { return t_lastError; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/code/ErrorReport.h"
 #include "engine/code/IntegerHelpers.h"
@@ -58,15 +59,11 @@ void ShowPhysicsMessage(const char* format, const char* objectName) {
 // Neighbour interfaces
 
 InstanceSprites* Instance_SetSprites(InstanceSprites* sprites) {
-    InstanceSprites* old = instance_detail::sprites;
-    instance_detail::sprites = sprites;
-    return old;
+    return std::exchange(instance_detail::sprites, sprites);
 }
 
 InstancePhysics* Instance_SetPhysics(InstancePhysics* physics) {
-    InstancePhysics* old = s_physics;
-    s_physics = physics;
-    return old;
+    return std::exchange(s_physics, physics);
 }
 InstancePhysics* Instance_Physics() { return s_physics; }
 

@@ -2,6 +2,8 @@
 // the collision spatial index.
 #include "engine/object/RoomInstances.h"
 
+#include <utility>
+
 #include "engine/object/InstanceCaches.h"
 
 namespace {
@@ -101,9 +103,7 @@ void DeferredLists_Free() {
 // Spatial index gate
 
 SpatialIndex* SpatialIndex_Set(SpatialIndex* index) {
-    SpatialIndex* old = s_spatialIndex;
-    s_spatialIndex = index;
-    return old;
+    return std::exchange(s_spatialIndex, index);
 }
 SpatialIndex* SpatialIndex_Get() { return s_spatialIndex; }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -21,9 +22,7 @@ DebugOutputHook g_output = DefaultOutput;
 }  // namespace
 
 FatalHandler Fatal_SetHandler(FatalHandler handler) {
-    FatalHandler old = g_fatal;
-    g_fatal = handler ? handler : DefaultFatal;
-    return old;
+    return std::exchange(g_fatal, handler ? handler : DefaultFatal);
 }
 
 void Fatal_Report(const char* fmt, ...) {
@@ -59,9 +58,7 @@ void Fatal_PrintAndLeave(const char* text) {
 }
 
 DebugOutputHook DebugOutput_SetHook(DebugOutputHook hook) {
-    DebugOutputHook old = g_output;
-    g_output = hook ? hook : DefaultOutput;
-    return old;
+    return std::exchange(g_output, hook ? hook : DefaultOutput);
 }
 
 void DebugConsole_OutputV(const char* fmt, va_list args) {

@@ -1,6 +1,8 @@
 // Instance creation, the two-phase destruction, change of object and the purge.
 #include "engine/room/InstanceLifecycle.h"
 
+#include <utility>
+
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/object/InstanceCaches.h"
@@ -92,9 +94,7 @@ bool ContainsPoint(CInstance* instance, float x, float y) {
 }  // namespace
 
 InstanceLifecycleObserver Instance_SetLifecycleObserver(InstanceLifecycleObserver observer) {
-    const InstanceLifecycleObserver old = InstanceLifecycle_Observer;
-    InstanceLifecycle_Observer = observer;
-    return old;
+    return std::exchange(InstanceLifecycle_Observer, observer);
 }
 
 // ---------------------------------------------------------------------------

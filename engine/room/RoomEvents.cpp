@@ -1,6 +1,8 @@
 // The event-dispatch hook of the room code.
 #include "engine/room/RoomEvents.h"
 
+#include <utility>
+
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 
@@ -9,9 +11,7 @@ RoomEventDispatcher*& g_dispatcher = room_events_detail::dispatcher;
 }
 
 RoomEventDispatcher* RoomEvents_SetDispatcher(RoomEventDispatcher* dispatcher) {
-    RoomEventDispatcher* old = g_dispatcher;
-    g_dispatcher = dispatcher;
-    return old;
+    return std::exchange(g_dispatcher, dispatcher);
 }
 
 RoomEventDispatcher* RoomEvents_Dispatcher() { return g_dispatcher; }

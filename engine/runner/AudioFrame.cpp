@@ -1,6 +1,8 @@
 // The frame's audio update and the stop of every legacy sound.
 #include "engine/runner/AudioFrame.h"
 
+#include <utility>
+
 #include "engine/runner/Profiler.h"
 #include "engine/runstate/RunnerSettings.h"
 #include "engine/sound/LegacySoundTable.h"
@@ -12,9 +14,7 @@ AudioHooks g_hooks;
 }  // namespace
 
 AudioHooks Audio_SetHooks(const AudioHooks& hooks) {
-    const AudioHooks old = g_hooks;
-    g_hooks = hooks;
-    return old;
+    return std::exchange(g_hooks, hooks);
 }
 
 const AudioHooks& Audio_Hooks() { return g_hooks; }

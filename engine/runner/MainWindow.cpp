@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/datafile/GameHeader.h"
@@ -318,13 +319,9 @@ bool Window_Proc(const WindowMessage& m) {
 }
 
 WindowPauseHook Window_SetPauseHook(WindowPauseHook hook) {
-    WindowPauseHook old = g_pauseHook;
-    g_pauseHook = hook;
-    return old;
+    return std::exchange(g_pauseHook, hook);
 }
 
 WindowDeviceChangeHook Window_SetDeviceChangeHook(WindowDeviceChangeHook hook) {
-    WindowDeviceChangeHook old = g_deviceHook;
-    g_deviceHook = hook;
-    return old;
+    return std::exchange(g_deviceHook, hook);
 }

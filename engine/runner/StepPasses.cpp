@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/code/CrMath.h"
@@ -161,15 +162,11 @@ bool Runner_RoomViewRects(BoundaryViewRect (&views)[kBoundaryViewCount]) {
 }
 
 ViewRectsHook Runner_SetViewRectsHook(ViewRectsHook hook) {
-    ViewRectsHook old = g_viewRects;
-    g_viewRects = hook ? hook : Runner_RoomViewRects;
-    return old;
+    return std::exchange(g_viewRects, hook ? hook : Runner_RoomViewRects);
 }
 
 PhysicsStepHook Runner_SetPhysicsStepHook(PhysicsStepHook hook) {
-    PhysicsStepHook old = g_physicsStep;
-    g_physicsStep = hook;
-    return old;
+    return std::exchange(g_physicsStep, hook);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/code/RunState.h"
@@ -60,9 +61,7 @@ void NoteRoomSwitch(int32_t from, int32_t to) {
 }  // namespace
 
 HeadlessExitHook Runner_SetHeadlessExitHook(HeadlessExitHook hook) {
-    HeadlessExitHook old = g_headlessExit;
-    g_headlessExit = hook ? hook : DefaultHeadlessExit;
-    return old;
+    return std::exchange(g_headlessExit, hook ? hook : DefaultHeadlessExit);
 }
 
 void Runner_StartGame() {

@@ -1,6 +1,8 @@
 // The runner's calls for the modules below it, and their defaults.
 #include "engine/runstate/RunnerCalls.h"
 
+#include <utility>
+
 namespace {
 
 RunnerCalls g_defaults;
@@ -11,7 +13,5 @@ RunnerCalls* g_calls = &g_defaults;
 RunnerCalls& Runner_Calls() { return *g_calls; }
 
 RunnerCalls* Runner_SetCalls(RunnerCalls* calls) {
-    RunnerCalls* old = g_calls;
-    g_calls = calls ? calls : &g_defaults;
-    return old;
+    return std::exchange(g_calls, calls ? calls : &g_defaults);
 }

@@ -1,6 +1,8 @@
 // The hook tables of the run loop and the room transitions.
 #include "engine/runstate/RunnerHooks.h"
 
+#include <utility>
+
 #include "engine/draw/FrameDraw.h"
 
 namespace {
@@ -12,16 +14,12 @@ FrameDrawHook g_drawHook = nullptr;
 }  // namespace
 
 BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook) {
-    BufferedLoadHook old = g_bufferedLoad;
-    g_bufferedLoad = hook;
-    return old;
+    return std::exchange(g_bufferedLoad, hook);
 }
 BufferedLoadHook Runner_BufferedLoadHook() { return g_bufferedLoad; }
 
 TransitionHooks Runner_SetTransitionHooks(const TransitionHooks& hooks) {
-    const TransitionHooks old = g_transitionHooks;
-    g_transitionHooks = hooks;
-    return old;
+    return std::exchange(g_transitionHooks, hooks);
 }
 
 const TransitionHooks& Runner_TransitionHooks() { return g_transitionHooks; }
@@ -33,9 +31,7 @@ QueuedLoadHook Runner_SetQueuedLoadHook(QueuedLoadHook hook) {
 }
 
 FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook) {
-    FrameDrawHook old = g_drawHook;
-    g_drawHook = hook;
-    return old;
+    return std::exchange(g_drawHook, hook);
 }
 
 void Runner_DrawFrame() {

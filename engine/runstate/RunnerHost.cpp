@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/code/QuitSignal.h"
@@ -32,9 +33,7 @@ alignas(16) unsigned char g_scratchVertices[4096];
 
 template <typename T>
 T* Swap(T*& slot, T* replacement, T* fallback) {
-    T* old = slot;
-    slot = replacement ? replacement : fallback;
-    return old;
+    return std::exchange(slot, replacement ? replacement : fallback);
 }
 
 }  // namespace
@@ -223,9 +222,7 @@ int RunnerHost_KeepQuitSignalsToTheEnd() {
 }
 
 RunnerHostStepHook RunnerHost_SetBeforeRunOverHook(RunnerHostStepHook hook) {
-    const RunnerHostStepHook old = g_beforeRunOver;
-    g_beforeRunOver = hook;
-    return old;
+    return std::exchange(g_beforeRunOver, hook);
 }
 
 int RunnerHost_QuitSignal() { return FirstQuitSignal(); }
@@ -239,9 +236,7 @@ void RunnerHost_StartQuitGrace(int code) {
 }
 
 WindowProcedure RunnerHost_SetWindowProcedure(WindowProcedure procedure) {
-    const WindowProcedure old = g_windowProcedure;
-    g_windowProcedure = procedure;
-    return old;
+    return std::exchange(g_windowProcedure, procedure);
 }
 
 bool RunnerHost_SendWindowMessage(const WindowMessage& message) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
@@ -183,9 +184,7 @@ int32_t g_entryCount = 0;
 }  // namespace
 
 ALCaptureBackend ZNOpenAL_SetCaptureBackend(const ALCaptureBackend& backend) {
-    const ALCaptureBackend old = g_backend;
-    g_backend = backend;
-    return old;
+    return std::exchange(g_backend, backend);
 }
 
 const char* ALCapture_EnumerateDevices() {

@@ -2,6 +2,7 @@
 #include "engine/sound/AudioBuffers.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/code/ErrorReport.h"
@@ -110,9 +111,7 @@ void FreeRecorder(size_t slot) {
 }  // namespace
 
 AudioBufferServices Audio_SetBufferServices(const AudioBufferServices& services) {
-    const AudioBufferServices old = g_services;
-    g_services = services;
-    return old;
+    return std::exchange(g_services, services);
 }
 
 // ---------------------------------------------------------------------------

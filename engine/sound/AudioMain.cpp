@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/io/LoadSavePaths.h"
@@ -576,9 +577,7 @@ void Audio_ReleaseSoundData(CSoundAsset* sound) {
 // Playing.
 
 AudioPlayObserver Audio_SetPlayObserver(AudioPlayObserver observer) {
-    const AudioPlayObserver old = g_playObserver;
-    g_playObserver = observer;
-    return old;
+    return std::exchange(g_playObserver, observer);
 }
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/datafile/GameHeader.h"
@@ -244,9 +245,7 @@ const SteamApi* Steam_Api() { return g_apiReady ? &g_api : nullptr; }
 SteamInterfaces* Steam_Interfaces() { return g_interfaces; }
 
 SteamSubsystemHooks Steam_SetSubsystemHooks(const SteamSubsystemHooks& hooks) {
-    const SteamSubsystemHooks old = g_hooks;
-    g_hooks = hooks;
-    return old;
+    return std::exchange(g_hooks, hooks);
 }
 
 void Steam_SetStorePending(bool pending) { g_storePending = pending; }

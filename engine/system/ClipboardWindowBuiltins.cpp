@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -28,9 +29,7 @@ int32_t ProgramPriority_NiceValue(int32_t value) {
 }
 
 ProgramPrioritySetter ProgramPriority_SetSetter(ProgramPrioritySetter setter) {
-    ProgramPrioritySetter old = g_setPriority;
-    g_setPriority = setter ? setter : RealSetPriority;
-    return old;
+    return std::exchange(g_setPriority, setter ? setter : RealSetPriority);
 }
 
 namespace clipboard_window {

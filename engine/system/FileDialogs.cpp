@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -74,9 +75,7 @@ void Dialog_DefaultExtension(const char* filter, char* out, int32_t size) {
 }
 
 FileDialogHook Dialog_SetFileDialogHook(FileDialogHook hook) {
-    FileDialogHook old = g_hook;
-    g_hook = hook;
-    return old;
+    return std::exchange(g_hook, hook);
 }
 
 const char* Dialog_GetOpenFileName(const char* filter, const char* defaultName, const char* folder,

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
@@ -186,9 +187,7 @@ double Dpi(bool vertical) {
 }  // namespace
 
 OSDpiQuery OS_SetDpiQuery(OSDpiQuery query) {
-    OSDpiQuery old = g_dpiQuery;
-    g_dpiQuery = query;
-    return old;
+    return std::exchange(g_dpiQuery, query);
 }
 double OS_GetDpiX() { return Dpi(false); }
 double OS_GetDpiY() { return Dpi(true); }
@@ -368,9 +367,7 @@ bool OS_SpawnWithArgument(const char* program, const char* argument) {
 }
 
 OSUrlLauncher OS_SetUrlLauncher(OSUrlLauncher launcher) {
-    OSUrlLauncher old = g_urlLauncher;
-    g_urlLauncher = launcher != nullptr ? launcher : &LaunchDesktopOpener;
-    return old;
+    return std::exchange(g_urlLauncher, launcher != nullptr ? launcher : &LaunchDesktopOpener);
 }
 
 int32_t OpenURL(const char* address) {

@@ -2,6 +2,8 @@
 // loses the activation.
 #include "engine/system/PauseEvent.h"
 
+#include <utility>
+
 #include "engine/platform/Fatal.h"
 #include "engine/system/AchievementCache.h"
 #include "engine/system/OSQueries.h"
@@ -34,9 +36,7 @@ void PauseEvent_Tick() {
 bool PauseEvent_IsPaused() { return g_pausedThisFrame; }
 
 PauseEventFrameHook PauseEvent_SetFrameHook(PauseEventFrameHook hook) {
-    PauseEventFrameHook old = g_frameHook;
-    g_frameHook = hook;
-    return old;
+    return std::exchange(g_frameHook, hook);
 }
 
 void PauseEvent_Reset() {

@@ -159,9 +159,7 @@ bool SaveFolderHasRoom(const std::string& name) {
 }
 
 FolderSpaceSeam SetFolderSpaceSeam(FolderSpaceSeam seam) {
-    const FolderSpaceSeam old = g_folderSpace;
-    g_folderSpace = seam;
-    return old;
+    return std::exchange(g_folderSpace, seam);
 }
 
 bool WriteSaveFile(const std::string& name, const std::string& bytes) {
@@ -340,9 +338,7 @@ std::string MoveAside(CInstance* self, CInstance* other, const std::string& name
 }
 
 CopyNameSeam SetBeforeCopyTakesName(CopyNameSeam seam) {
-    const CopyNameSeam old = g_beforeCopyTakesName;
-    g_beforeCopyTakesName = seam;
-    return old;
+    return std::exchange(g_beforeCopyTakesName, seam);
 }
 
 std::string ValueText(const std::string& key, const std::string& stored, const std::string* decoded) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/code/RunState.h"
 #include "host/gl/SDLMessageBox.h"
@@ -46,9 +47,7 @@ bool SDLDialog_MayShow() {
 }
 
 SDLMessageBoxRunner SDLMessageBox_SetRunner(SDLMessageBoxRunner runner) {
-    SDLMessageBoxRunner old = g_runner;
-    g_runner = runner;
-    return old;
+    return std::exchange(g_runner, runner);
 }
 
 int SDLMessageBox_Show(const SDL_MessageBoxData* data, int* buttonId) {
