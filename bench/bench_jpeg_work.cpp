@@ -199,7 +199,7 @@ Bytes FrameOfOnePixel(Bytes f, int width = 1, int height = 1) {
 }
 
 struct Case {
-    std::string kind;       // noise, flat, tiny, markers, restarts, strips, arithmetic
+    std::string kind;       // noise, flat, tiny, markers, restarts, strips, edges, arithmetic
     std::string name;
     Bytes file;
     std::string reference;  // the usual decode of noise it stands against
@@ -238,7 +238,9 @@ Files& TheFiles() {
         const auto add = [&](const std::string& kind, const std::string& name, const std::string& ref,
                              const std::function<Bytes(int64_t)>& make) {
             const int64_t copies = MostAccepted(make);
-            out.cases.push_back({kind, name, make(copies < 0 ? 0 : copies), ref, copies});
+            // (Where the bound refuses the file without copies, no row.)
+            if (copies < 0) return;
+            out.cases.push_back({kind, name, make(copies), ref, copies});
         };
         const auto fixed = [&](const std::string& kind, const std::string& name, const std::string& ref, Bytes f) {
             out.cases.push_back({kind, name, std::move(f), ref, -1});
@@ -484,6 +486,30 @@ Files& TheFiles() {
                 strip(sampling, length, 1, sampling.h * sampling.v == 8 || sampling.h * sampling.v == 1);
                 strip(sampling, 1, length, sampling.h * sampling.v == 8 || sampling.h * sampling.v == 1);
             }
+        // Pictures one line of samples past their whole blocks, whose last
+        // row or column of blocks a usual encoder fills with copies of that
+        // line (half the blocks of 4096 x 9; at 4:2:0 of 4096 x 17, the
+        // chroma's): DNL segments, refinements of one coefficient again,
+        // and AC scans of every coefficient again, to the bound.
+        const struct {
+            Sampling sampling;
+            int w, h;
+        } edges[] = {{{1, 1, 1}, length, 9}, {{1, 1, 1}, 9, length}, {{3, 1, 1}, length, 9},
+                     {{3, 1, 1}, 9, length}, {{3, 2, 2}, length, 17}};
+        for (const auto& e : edges) {
+            const int w = e.w, h = e.h;
+            const std::string shape = NameOf(e.sampling) + "_" + std::to_string(w) + "x" + std::to_string(h);
+            const std::string ref = reference("noise_" + shape, {w, h, KindOf(e.sampling), e.sampling.h, e.sampling.v});
+            const Bytes least = Least(w, h, e.sampling);
+            const std::vector<HandSampling> comps = ComponentsOf(e.sampling);
+            add("edges", "edge_" + shape + "_dnl_segments", ref, [=](int64_t n) { return BeforeEnd(least, kDnl, n); });
+            add("edges", "edge_" + shape + "_refinements_of_one_again", ref, [=](int64_t n) {
+                return Progressive(w, h, comps, TimesOf(int(n), HandScanOf{{ScanKind::kAcRefine, 5, 5}, 0}));
+            });
+            add("edges", "edge_" + shape + "_dense_ac_first_again", ref, [=](int64_t n) {
+                return Progressive(w, h, comps, TimesOf(int(n), HandScanOf{{ScanKind::kAcFirst, 1, 63}, 0}));
+            });
+        }
         // Arithmetic-coded strips: dense data, and DNL segments to the bound.
         for (const Sampling& sampling : {Sampling{1, 1, 1}, Sampling{3, 2, 4}}) {
             const std::string shape = NameOf(sampling) + "_" + std::to_string(length) + "x1";

@@ -78,32 +78,35 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // frame's MCUs and the floor beside, as little as libjpeg's own files let
 // them be: a Huffman-coded frame's (libjpeg's densest, a picture 16 high of
 // noise at quality 100 in progressive scans with a restart after every
-// block, asks 1,559 a block); a strip's, a picture a pixel high or wide,
-// whose usual encoder fills each block with copies of its line (but each
-// component's first block), a progressive frame's and a sequential
-// one's; an arithmetic-coded frame's, whose decoder takes up to about
-// seventeen times as long on a block, a sequential one's and a progressive
-// one's. Of it, the decoding of the picture's own blocks may ask what they
-// allow without the padding (a strip's blocks a progressive frame's, or
-// what a sequential scan asks), and the work beside the blocks' decoding
-// what they allow at the Huffman-coded rate (a strip's blocks what
-// libjpeg's markers, bytes and restarts of one ask), with a floor of its
-// own in an arithmetic-coded frame (its decoder builds no Huffman tables).
-// The floor is the small fixed cost any file may have beside its blocks
-// (its tables, its scans' set-up, its markers): the most libjpeg's own
-// files ask past their blocks and rows is 9,323 (four components of 6 x
-// 5, progressive, with restarts). What comes before the frame, where
-// no size is known yet, may ask at most the floor.
-inline constexpr int64_t kJpegWorkPerBlock = 1568;
-inline constexpr int64_t kJpegLineWorkPerBlock = 500;
-inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 1000;
-inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 700;
-inline constexpr int64_t kJpegLineBesideWorkPerBlock = 330;
+// block, asks 1,658 a block); a strip's, a picture a pixel high or wide,
+// or a component a sample high, whose usual encoder fills each block with
+// copies of its line (but each component's first block), a progressive
+// frame's and a sequential one's; an arithmetic-coded frame's, whose
+// decoder takes up to about seventeen times as long on a block, a
+// sequential one's and a progressive one's. Of it, the decoding of the
+// picture's own blocks may ask what they allow without the padding (a
+// strip's blocks, and those of a component's last row or column that hold
+// one line of samples past its whole blocks, a progressive frame's or what
+// a sequential scan asks), and the work beside the blocks' decoding what
+// each own block may ask beside its decoding (a strip's or such a line's
+// block what libjpeg's markers, bytes and restarts of one ask) and the
+// rows, with a floor of its own in an arithmetic-coded frame (its decoder
+// builds no Huffman tables). The floor is the small fixed cost any file
+// may have beside its blocks (its tables, its scans' set-up, its markers):
+// libjpeg's own tiny files of four components in progressive scans ask up
+// to 99% of it with their blocks and rows. What comes before the frame,
+// where no size is known yet, may ask at most the floor.
+inline constexpr int64_t kJpegWorkPerBlock = 1680;
+inline constexpr int64_t kJpegBesideWorkPerBlock = 512;
+inline constexpr int64_t kJpegLineWorkPerBlock = 524;
+inline constexpr int64_t kJpegLineProgressiveWorkPerBlock = 752;
+inline constexpr int64_t kJpegLineProgressiveBlocksWorkPerBlock = 440;
+inline constexpr int64_t kJpegLineBesideWorkPerBlock = 352;
 inline constexpr int64_t kJpegProgressivePaddingWorkPerBlock = 64;
 inline constexpr int64_t kJpegArithmeticWorkPerBlock = 7424;
-inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6912;
-inline constexpr int64_t kJpegWorkFloor = 8448;
-inline constexpr int64_t kJpegArithmeticBesideFloor = 1024;
+inline constexpr int64_t kJpegArithmeticProgressiveWorkPerBlock = 6976;
+inline constexpr int64_t kJpegWorkFloor = 8832;
+inline constexpr int64_t kJpegArithmeticBesideFloor = 3584;
 // Plain data (a decode's job is cleared as bytes).
 struct JpegScanCount {
     int32_t scans;          // the scans walked

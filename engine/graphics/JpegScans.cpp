@@ -12,7 +12,12 @@ namespace {
 // coefficient of the band coded), measured on the decoder itself: a
 // sequential scan decodes all 64 coefficients of a block; a progressive
 // one the coefficients of its band; a DC scan's block costs its symbol and
-// the call around it; a restart marker its reading.
+// the call around it; a restart marker its reading. Each progressive
+// block costs its decoder's call for it besides, whatever its data codes:
+// measured with scans of 256 x 256 and 4096 x 9 repeated, a DC scan 22 ns
+// a block, a DC refinement 13, an AC scan that codes no coefficient (one
+// run of empty blocks) 8, a refinement of one coefficient that refines
+// none 11.
 struct Weights {
     int64_t sequential;  // a block of a sequential scan
     int64_t dcFirst;     // a block of a DC scan
@@ -20,17 +25,16 @@ struct Weights {
     int64_t acFirstBlock, acFirstCoefficient;
     int64_t acRefineBlock, acRefineCoefficient;
 };
-constexpr Weights kHuffman = {424, 20, 16, 4, 8, 8, 5};
+constexpr Weights kHuffman = {424, 23, 16, 8, 8, 10, 5};
 constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 // What is not a block's coefficients is weighed at half a nanosecond a
 // unit: each weight is its item's cost, measured on the decoder where it
-// costs the most, over 0.5 ns. A file that spends its allowance on them
-// costs, measured, at most 3.7 usual decodes of its picture where a usual
-// decode is cheapest against its allowance (pictures of 64 to 128 pixels a
-// side, whose blocks of noise decode in about 0.25 us each in the
-// processor's cache against the 1,568 units each may ask, and tiny ones
-// against the floor), and a strip's, whose blocks decode in about 0.15 us
-// each against the 330 each may ask beside their decoding, 3.9.
+// costs the most, over 0.5 ns. A file that spends what may be asked
+// beside its blocks' decoding on them (512 units a block, a strip's 352,
+// and the floor) costs, measured, at most 3.4 usual decodes of its picture
+// (tiny ones against the floor, and strips, whose blocks decode in about
+// 0.15 us each), and with scans of its own filling the rest of its
+// allowance up to 4.5.
 //
 // A restart marker the decoder takes in a scan's data (its reading, the
 // entropy decoder's reset): 17 ns; where the marker reader discards bytes
@@ -56,11 +60,12 @@ constexpr int64_t kTableBuildWork = 176;
 constexpr int64_t kTableBuildCodeWork = 2;
 // Each marker the marker reader takes, beside its bytes (a restart marker
 // between scans, 6 ns with its bytes), and more for a segment's (its
-// length read, the segment's reader called: an empty comment 15 ns); each
+// length read, the segment's reader called: an empty comment 28 ns with
+// its bytes and its marker's search, in a file of a hundred); each
 // Huffman table a segment defines (its copy: 55 ns with its bytes), and
 // each entry of an arithmetic-coding segment, beside their bytes.
 constexpr int64_t kMarkerWork = 10;
-constexpr int64_t kSegmentWork = 24;
+constexpr int64_t kSegmentWork = 34;
 constexpr int64_t kTableDefinedWork = 80;
 constexpr int64_t kArithmeticEntryWork = 6;
 // A marker the marker reader's search finds past bytes it discards (any
@@ -69,6 +74,11 @@ constexpr int64_t kArithmeticEntryWork = 6;
 // walk's, beside the bytes (a stray byte and a TEM, 00 FF 01, 13 to 16 ns
 // against a TEM's 3 to 4).
 constexpr int64_t kStrayWork = 28;
+// The marker that ends each scan's data asks as much: the marker reader
+// may find it past bytes after the last MCU's, which no walk can tell from
+// the data's own without decoding it (eight of them, 50 ns a scan, 40 of it
+// the warning).
+constexpr int64_t kScanEndWork = kStrayWork;
 // A marker the decoder's resynchronisation passes over in a scan's data
 // (its own search for the next, 7 ns with its bytes), beside a marker's
 // work.
@@ -89,6 +99,11 @@ constexpr int64_t kArithmeticFFWork = 4;
 // 0.2 us).
 constexpr int64_t kByteWork = 1;
 constexpr int64_t BytesWork(int64_t bytes) { return bytes * kByteWork; }
+// Each byte a marker's search reads (a scan's data, and whatever lies
+// between markers) asks as much again: those the marker reader discards,
+// one at a time, take up to 1.4 ns each, and any of a scan's data may be
+// such bytes after its last MCU's or before a restart marker.
+constexpr int64_t kSearchedByteWork = 1;
 constexpr int64_t kSkippedBytesAUnit = 256;
 // The decoder's call to skip them, beside: a segment of a byte or more
 // skipped, an empty comment 32 ns and one of a byte to 64 KiB 35 ns (where
@@ -164,19 +179,46 @@ int64_t OwnBlocks(const Shape& s) {
     for (int c = 0; c < s.components; ++c) own += BlocksAcross(s, c) * BlocksDown(s, c);
     return own;
 }
-// Of the picture's own blocks, those of a picture a pixel high or wide (but
-// each component's first): a usual encoder fills the rest of each of its
-// blocks with copies of its one line, so it codes at most the line's eight
-// frequencies, and its usual decode is the cheapest of any block's. A
-// component's first keeps a block's whole allowance, which a usual
-// encoder's tables and scans of a tiny picture ask.
-constexpr int64_t kWholeBlocksOfALine = 1;
+// A component's samples across and down, as libjpeg sizes them.
+int64_t SamplesAcross(const Shape& s, int c) { return RoundUp(s.width * s.h[c], s.maxH); }
+int64_t SamplesDown(const Shape& s, int c) { return RoundUp(s.height * s.v[c], s.maxV); }
+// Whether a component's last blocks along one side hold a single line of
+// its samples that a usual encoder repeats to their end: one sample past
+// its whole blocks, taken from the picture's last line alone (a usual
+// encoder repeats that line past the edge, then samples a whole number of
+// lines into each of the component's).
+bool OneLineEdge(int64_t size, int factor, int most, int64_t samples) {
+    if (factor <= 0 || most % factor != 0) return false;
+    return samples % DCTSIZE == 1 && (size - 1) % (most / factor) == 0;
+}
+// Of the picture's own blocks, those of a component one sample high, or a
+// picture a pixel wide (but each component's first): a usual encoder fills
+// each of its blocks with copies of its one line of samples (the rows below
+// with copies of its downsampled row; the columns of a picture a pixel wide
+// with copies of it), so it codes at most the line's eight frequencies, and
+// its usual decode is the cheapest of any block's. A component's first
+// block keeps a block's whole allowance, which a usual encoder's tables and
+// scans of a tiny picture ask.
 int64_t LineBlocks(const Shape& s) {
-    if (s.width != 1 && s.height != 1) return 0;
     int64_t lines = 0;
     for (int c = 0; c < s.components; ++c)
-        lines += std::max<int64_t>(0, BlocksAcross(s, c) * BlocksDown(s, c) - kWholeBlocksOfALine);
+        if (s.width == 1 || SamplesDown(s, c) == 1) lines += BlocksAcross(s, c) * BlocksDown(s, c) - 1;
     return lines;
+}
+// Of the rest, the last row or column of blocks of a component one sample
+// past its whole blocks (a picture 4096 x 9: half its blocks), which hold
+// one line of samples as a line block does, but share their scans' tables
+// with whole blocks, so that a usual encoder's data of them, counted by
+// its bits, asks as much as theirs.
+int64_t EdgeLineBlocks(const Shape& s) {
+    int64_t edges = 0;
+    for (int c = 0; c < s.components; ++c) {
+        if (s.width == 1 || SamplesDown(s, c) == 1) continue;
+        const bool row = OneLineEdge(s.height, s.v[c], s.maxV, SamplesDown(s, c));
+        const bool column = OneLineEdge(s.width, s.h[c], s.maxH, SamplesAcross(s, c));
+        edges += (row ? BlocksAcross(s, c) : 0) + (column ? BlocksDown(s, c) : 0) - (row && column ? 1 : 0);
+    }
+    return edges;
 }
 int64_t PictureBlocks(const Shape& s) {
     const int64_t own = OwnBlocks(s);
@@ -207,7 +249,8 @@ int64_t PaddingBlocks(const Shape& s) { return PictureBlocks(s) - OwnBlocks(s); 
 enum class Allowed { kWhole, kOwnBlocks, kBeside };
 int64_t AllowanceOf(const Shape& s, Allowed what) {
     const bool arithmetic = what != Allowed::kBeside && s.arithmetic;
-    const int64_t perBlock = !arithmetic     ? kJpegWorkPerBlock
+    const int64_t perBlock = what == Allowed::kBeside ? kJpegBesideWorkPerBlock
+                             : !arithmetic     ? kJpegWorkPerBlock
                              : s.progressive ? kJpegArithmeticProgressiveWorkPerBlock
                                              : kJpegArithmeticWorkPerBlock;
     // An arithmetic-coded line block is allowed a whole block: nothing in
@@ -223,8 +266,12 @@ int64_t AllowanceOf(const Shape& s, Allowed what) {
                             : arithmetic           ? kArithmetic.sequential
                             : s.progressive        ? kJpegProgressivePaddingWorkPerBlock
                                                    : kHuffman.sequential;
-    const int64_t lines = LineBlocks(s);
-    const int64_t blocks = Sum(Sum(Product(OwnBlocks(s) - lines, perBlock), Product(lines, perLine)),
+    // An edge's line block is allowed a whole block of the whole work
+    // (which its usual data's bits ask), a line block's of the rest.
+    const int64_t perEdge = what == Allowed::kWhole ? perBlock : perLine;
+    const int64_t lines = LineBlocks(s), edges = EdgeLineBlocks(s);
+    const int64_t blocks = Sum(Sum(Sum(Product(OwnBlocks(s) - lines - edges, perBlock), Product(lines, perLine)),
+                                   Product(edges, perEdge)),
                                Product(PaddingBlocks(s), padding));
     const int64_t floor = s.arithmetic && what == Allowed::kBeside ? kJpegArithmeticBesideFloor : kJpegWorkFloor;
     return Sum(Sum(blocks, Product(FrameRows(s), kRowsAllowance)), floor);
@@ -241,14 +288,18 @@ void CountAllowances(const Shape& s, JpegScanCount* out) {
 
 // The decoding of a scan's blocks, by its kind; a progressive Huffman-coded
 // AC scan's no more than the `dataBytes` of its entropy-coded data can
-// code. Its decoder's work is its symbols', and each new coefficient takes
-// two bits at least (its code's and its value's), each refinement of one a
-// bit; a refinement passes over every place of its band besides, two
-// units each (libjpeg's own refinement of a strip, 7 bits a block, 116 ns). A usual encoder's AC scans of a line block code a few of their
-// band's coefficients, in a few bits.
+// code. Its decoder's work is its symbols': each new coefficient takes its
+// code's bits and its value's, at least `coefficientBits` in the scan's
+// table (kFewestBits: a code of a bit and a value of one), and each
+// refinement of one a bit; a refinement passes over every place of its
+// band besides, a unit each (libjpeg's own refinement of a strip, 7 bits a
+// block, takes 116 ns a block). A usual encoder's AC scans of a line block
+// code a few of their band's coefficients, in many bits each.
 constexpr int64_t kAllTheirBits = INT64_MAX;
-constexpr int64_t kRefinePlaceWork = 2;
-int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah, int64_t dataBytes) {
+constexpr int64_t kFewestBits = 2;
+constexpr int64_t kRefinePlaceWork = 1;
+int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int se, int ah, int64_t dataBytes,
+                   int64_t coefficientBits = kFewestBits) {
     const Weights& w = s.arithmetic ? kArithmetic : kHuffman;
     const int64_t blocks = Mcus(s, count, component) * BlocksPerMcu(s, count, component);
     const int64_t band = se >= ss ? int64_t{se} - ss + 1 : 0;
@@ -264,9 +315,9 @@ int64_t BlocksWork(const Shape& s, int count, const int* component, int ss, int 
     const int64_t all = blocks * perBlock;
     if (!s.progressive || s.arithmetic || ss == 0 || dataBytes == kAllTheirBits) return all;
     const int64_t bits = Product(std::max<int64_t>(dataBytes, 0), 8);
-    const int64_t coded = ah == 0 ? Sum(blocks * w.acFirstBlock, Product(bits / 2, w.acFirstCoefficient))
-                                  : Sum(blocks * (w.acRefineBlock + kRefinePlaceWork * band),
-                                        Product(bits, w.acRefineCoefficient));
+    const int64_t coded =
+        ah == 0 ? Sum(blocks * w.acFirstBlock, Product(bits / std::max(coefficientBits, kFewestBits), w.acFirstCoefficient))
+                : Sum(blocks * (w.acRefineBlock + kRefinePlaceWork * band), Product(bits, w.acRefineCoefficient));
     return std::min(all, coded);
 }
 
@@ -280,11 +331,14 @@ int64_t PaddingWork(const Shape& s, int count, const int* component, int64_t blo
     return blocks > 0 ? blocksWork / blocks * (blocks - own) : 0;
 }
 
-// A scan's work beside its blocks' decoding: its restarts, its set-up and rows.
+// A scan's work beside its blocks' decoding: its restarts, its set-up and
+// rows, and the marker that ends its data, which the marker reader finds
+// past any bytes after the last MCU's (no walk can tell them from the
+// data's own without decoding it).
 int64_t BesideBlocksWork(const Shape& s, int count, const int* component, unsigned restartInterval) {
     const int64_t mcus = Mcus(s, count, component);
     const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
-    return restarts * kRestartWork + kScanWork + FrameRows(s) * kRowWork;
+    return restarts * kRestartWork + kScanWork + kScanEndWork + FrameRows(s) * kRowWork;
 }
 
 // A scan's own work: its blocks by its kind, and the rest beside them.
@@ -306,6 +360,23 @@ int CodesOf(const uint8_t* bits) {
     int n = 0;
     for (int length = 1; length <= 16; ++length) n += bits[length];
     return n;
+}
+
+// The fewest bits a coefficient coded with an AC table takes: a code's and
+// its value's (a run of sixteen zeros, which codes none, its code's).
+constexpr int64_t kNoCoefficient = INT64_MAX;
+int64_t CoefficientBits(const HuffTable& t) {
+    int64_t fewest = kNoCoefficient;
+    int i = 0;
+    for (int length = 1; length <= 16; ++length)
+        for (int n = 0; n < t.bits[length] && i < 256; ++n, ++i) {
+            const int v = t.values[i];
+            if (v & 15)
+                fewest = std::min<int64_t>(fewest, length + (v & 15));
+            else if (v == 0xF0)
+                fewest = std::min<int64_t>(fewest, length);
+        }
+    return fewest;
 }
 
 int64_t BuildWork(const HuffTable& t, bool dc) {
@@ -533,7 +604,7 @@ struct Walk {
         // (Bytes never take the own blocks' decoding past its bound: a scan's blocks may.)
         const int64_t room =
             blockWork - paddingWork > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
-        const int64_t most = kByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
+        const int64_t most = kByteWork + kSearchedByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
         const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);
     }
@@ -557,7 +628,9 @@ struct Walk {
             Reckon();
             if (look.look && look.look(look.context)) return JpegWalkEnd::kGaveUp;
         }
-        // Each search goes on by a byte at least, so every walk ends.
+        // The next stop as the work now stands (never a byte at a time
+        // through a long run), and a byte on at least, so every walk ends.
+        Reckon();
         if (in.read >= stopAt) stopAt = in.read + 1;
         return JpegWalkEnd::kWhole;
     }
@@ -570,7 +643,9 @@ struct Walk {
         in.discarded = false;
         for (;;) {
             if (in.read < stopAt) {
+                const int64_t from = in.read;
                 const int marker = in.NextMarkerWithin(stopAt - in.read);
+                Add(Product(in.read - from, kSearchedByteWork));
                 if (marker >= 0) {
                     ++markers;
                     CountFFs();
@@ -1012,9 +1087,10 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
         if (unread == 0) unread = walk.NextMarker(false);
         if (unread == kStopped) return walk.End(walk.stop);
         const int64_t all = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, kAllTheirBits);
-        const int64_t coded =
-            BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah,
-                                         walk.in.read - dataFrom - 2 * walk.restartsTaken - 2);
+        const int64_t coefficientBits =
+            walk.shape.progressive && !walk.shape.arithmetic && walk.ss > 0 ? CoefficientBits(walk.ac[walk.acTable[0]]) : kFewestBits;
+        const int64_t coded = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah,
+                                         walk.in.read - dataFrom - 2 * walk.restartsTaken - 2, coefficientBits);
         walk.AddBlocks(coded - least);
         out->blockCredit = Sum(out->blockCredit, all - coded);
         if (const JpegWalkEnd e = walk.Check(); e != JpegWalkEnd::kWhole) return walk.End(e);

@@ -1109,15 +1109,40 @@ TEST(ImageDecoders, ADecodeGivesUpOnTheAbortFlag) {
     }
 }
 
+// The bytes of a file a marker's search reads: all but its first marker's
+// and its segments' (each the length its two bytes give, those two with it).
+int64_t SearchedBytes(const Bytes& file) {
+    int64_t segments = 2;
+    size_t i = 2;
+    while (i + 3 < file.size()) {
+        if (file[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        const uint8_t code = file[i + 1];
+        const bool parameterless = code == 0x00 || code == 0x01 || code == 0xFF || (code >= 0xD0 && code <= 0xD9);
+        if (parameterless) {
+            i += code == 0xFF ? 1 : 2;
+            continue;
+        }
+        const size_t length = size_t{file[i + 2]} << 8 | file[i + 3];
+        segments += static_cast<int64_t>(length);
+        i += 2 + length;
+    }
+    return static_cast<int64_t>(file.size()) - segments;
+}
+
 // The work the walk gives a hand-made file, every byte of which it reads
 // (no segment of it is skipped): its terms beside its bytes, a unit for
-// each byte, and 2 more for the FF of each stuffed zero in its scans' data.
+// each byte and another for each its marker's search reads, and 2 more for
+// the FF of each stuffed zero in its scans' data.
 int64_t WithItsBytes(int64_t beside, const Bytes& file) {
     int64_t stuffed = 0;
     for (size_t i = 0; i + 1 < file.size(); ++i)
         if (file[i] == 0xFF && file[i + 1] == 0) ++stuffed;
-    return beside + static_cast<int64_t>(file.size()) + 2 * stuffed;
+    return beside + static_cast<int64_t>(file.size()) + SearchedBytes(file) + 2 * stuffed;
 }
+
 
 // Within each of a JPEG's bounds: its whole work, its own blocks'
 // decoding (but its padding blocks'), and its work beside its blocks'.
@@ -1135,15 +1160,17 @@ bool WithinItsBounds(const JpegScanCount& n) {
 // scan; one within decodes whole. Each case adds scans one by one: the work
 // grows with each by the scan's own, and the file decodes exactly up to the
 // copies its kind's weights allow. The picture's 30 blocks, its 5 rows of
-// MCUs and the floor allow 57,108 units (30 x 1,568 + 5 x 324 + 8,448). Its
-// nine markers (10 each, and 24 more for each of its seven segments), three
-// Huffman tables (80 each), DC scan (20 a block; 104 for its set-up, 18 for
-// each of its 5 rows, 180 to build its table of 2 codes) and AC scan (4 +
-// 8 x 63 a block, and the same beside) ask 17,086 beside their bytes (a
-// unit each); each copy its scan's own and its header's 34: an AC
-// refinement of every coefficient (8 + 5 x 63 a block) 10,098, an AC first
-// scan again 15,648, a refinement of one coefficient 798, a DC refinement
-// (which builds no table) 708, a DC scan again 1,008.
+// MCUs and the floor allow 60,852 units (30 x 1,680 + 5 x 324 + 8,832). Its
+// nine markers (10 each, and 34 more for each of its seven segments), three
+// Huffman tables (80 each), DC scan (23 a block; 104 for its set-up, 28 for
+// the marker that ends its data, 18 for each of its 5 rows, 180 to build
+// its table of 2 codes) and AC scan (8 + 8 x 63 a block, and the same
+// beside) ask 17,422 beside their bytes (a unit each, and one more for each
+// a marker's search reads: all but the segments'); each copy its scan's own
+// and its header's 44: an AC refinement of every coefficient (10 + 5 x 63 a
+// block) 10,196, an AC first scan again 15,806, a refinement of one
+// coefficient 896, a DC refinement (which builds no table) 746, a DC scan
+// again 1,136.
 TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBeforeAnyScanBegins) {
     using jpeghand::HandScan;
     using jpeghand::ScanKind;
@@ -1156,11 +1183,11 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
     const Case cases[] = {
         // The kind of file that cost twelve usual decodes: a DC scan, an AC
         // scan, then AC refinements of every coefficient.
-        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10098, 3},
-        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15648, 2},
-        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 798, 48},
-        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 708, 54},
-        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1008, 38},
+        {"AC refinements", {ScanKind::kAcRefine, 1, 63}, 10196, 3},
+        {"AC first scans again", {ScanKind::kAcFirst, 1, 63}, 15806, 2},
+        {"AC refinements of one coefficient", {ScanKind::kAcRefine, 5, 5}, 896, 45},
+        {"DC refinements", {ScanKind::kDcRefine, 0, 0}, 746, 54},
+        {"DC scans again", {ScanKind::kDcFirst, 0, 0}, 1136, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1174,13 +1201,13 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
             const JpegScanCount& n = d.scanCount;
             EXPECT_EQ(n.scans, 2 + copies);
             EXPECT_EQ(n.pictureBlocks, 30);
-            EXPECT_EQ(n.allowance, 57108);
+            EXPECT_EQ(n.allowance, 60852);
             EXPECT_GT(n.work, lastWork);
             lastWork = n.work;
             const bool within = copies <= c.loads;
             EXPECT_EQ(n.work <= n.allowance, within);
             if (within) {
-                EXPECT_EQ(n.work, WithItsBytes(17086 + copies * c.perCopy, file));
+                EXPECT_EQ(n.work, WithItsBytes(17422 + copies * c.perCopy, file));
                 EXPECT_EQ(n.bytes, static_cast<int64_t>(file.size()));
                 EXPECT_EQ(n.markers, 9 + copies);
             }
@@ -1197,21 +1224,24 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 }
 
 // A scan asks its own set-up beside its blocks, so a tiny picture's many
-// scans are counted: each its 104 units, 18 for each row of MCUs it passes
-// through, 176 and 2 a code for each Huffman table it builds (one for each
-// of its components a DC scan decodes, the AC table of an AC scan, none
-// for a DC refinement), 34 for its header's marker and a unit for each
-// byte of its header and data. A picture's allowance has the floor (8,448)
-// beside its blocks' 1,568 each and 324 for each row of its MCUs, so the
-// costliest file of many scans a tiny picture takes loads, and one more
-// scan is refused before any scan begins. A picture whose MCU would hold
-// more than ten blocks (luma sampled 4 x 4) has its components' own
-// blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can hold.
-// Each copy's work, beside its bytes: a DC scan of a block 20 + 104 + 18 +
-// 180 + 34 = 356; a DC refinement 16 + 104 + 18 + 34 = 172; an AC scan of a
-// block 508 + 104 + 18 + 180 + 34 = 844; an interleaved DC scan of the 6
-// blocks of a 4:2:0 MCU 120 + 104 + 18 + 3 x 180 + 34 = 816; a DC scan of
-// 64 blocks in 8 rows 1,280 + 104 + 144 + 180 + 34 = 1,742.
+// scans are counted: each its 104 units, 28 for the marker that ends its
+// data, 18 for each row of MCUs it passes through, 176 and 2 a code for
+// each Huffman table it builds (one for each of its components a DC scan
+// decodes, the AC table of an AC scan, none for a DC refinement), 44 for
+// its header's marker and a unit for each byte of its header and data (and
+// another for each its marker's search reads). A picture's allowance has
+// the floor (8,832) beside its blocks' 1,680 each and 324 for each row of
+// its MCUs, and its work beside its blocks' decoding may ask 512 a block of
+// it, so the costliest file of many scans a tiny picture takes loads, and
+// one more scan is refused before any scan begins. A picture whose MCU
+// would hold more than ten blocks (luma sampled 4 x 4) has its components'
+// own blocks, 3 for a 1 x 1 picture, not the 18 of an MCU no scan can
+// hold. Each copy's work, beside its bytes: a DC scan of a block 23 + 104 +
+// 28 + 18 + 180 + 44 = 397; a DC refinement 16 + 104 + 28 + 18 + 44 = 210;
+// an AC scan of a block 512 + 104 + 28 + 18 + 180 + 44 = 886; an
+// interleaved DC scan of the 6 blocks of a 4:2:0 MCU 138 + 104 + 28 + 18 +
+// 3 x 180 + 44 = 872; a DC scan of 64 blocks in 8 rows 1,472 + 104 + 28 +
+// 144 + 180 + 44 = 1,972.
 TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     using namespace jpeghand;
     const std::vector<HandSampling> yuv = {{2, 2}, {1, 1}, {1, 1}}, luma44 = {{4, 4}, {1, 1}, {1, 1}};
@@ -1226,21 +1256,21 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
     };
     const Case cases[] = {
         {"1 x 1 grey, DC scans again", [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcFirst, 0, 0})); },
-         1, 1, 1, 10340, 356, 23},
+         1, 1, 1, 10836, 397, 21},
         {"1 x 1 grey, DC refinements",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10340, 172, 46},
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kDcRefine, 0, 0})); }, 1, 1, 1, 10836, 210, 38},
         {"1 x 1 grey, AC scans again",
-         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10340, 844, 9},
-        // 3 own blocks at 1,568 and 3 of padding at 64.
+         [](int n) { return GreyProgressive(1, 1, Times(n, {ScanKind::kAcFirst, 1, 63})); }, 1, 1, 1, 10836, 886, 9},
+        // 3 own blocks at 1,680 and 3 of padding at 64.
         {"1 x 1 at 4:2:0, interleaved DC scans again",
-         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 13668,
-         816, 11},
+         [&](int n) { return Progressive(1, 1, yuv, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 1, 1, 6, 14388,
+         872, 10},
         {"1 x 1, luma sampled 4 x 4, chroma DC refinements",
-         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 13476,
-         172, 49},
+         [&](int n) { return Progressive(1, 1, luma44, TimesOf(n, {{ScanKind::kDcRefine, 0, 0}, 1})); }, 1, 1, 3, 14196,
+         210, 35},
         {"64 x 64 grey, DC scans again",
-         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 111392, 1742,
-         42},
+         [](int n) { return GreyProgressive(64, 64, Times(n, {ScanKind::kDcFirst, 0, 0})); }, 64, 64, 64, 118944, 1972,
+         39},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1273,30 +1303,35 @@ TEST(ImageDecoders, EachScanAsksItsOwnSetUpAndATinyPictureHasTheFloor) {
 }
 
 // Every marker the decoder's marker reader takes asks 10 units beside its
-// bytes (a segment's 24 more), every byte it reads a unit, every fill byte
-// FF and the FF of every stuffed zero 2 more, every Huffman table a segment
-// defines 80 beside its bytes, every marker the decoder's resynchronisation
-// passes over in a scan's data 12 more, and every marker the marker
-// reader's search finds past bytes it discards (a stray byte, a stuffed
-// zero: the decoder's warning and its search again) 28 more: markers,
-// tables, fill and stray bytes between the scans, markers the decoder
-// passes over in a scan's data, and those before the frame count as the
-// scans do, the last against the floor alone (no size is known before the
-// frame). The most a picture takes of each loads, and one more is refused
-// before any scan begins. Each copy's work: a TEM or a restart marker
-// between scans 10 + 2; two fill bytes 2 + 2 x 2; two bytes past a scan's
-// data 2; a stuffed zero 2 + 2; an empty comment 10 + 24 + 4; a table
-// segment of 16 tables of one code (292 bytes) 34 + 292 + 16 x 80 = 1,606;
-// one of 16 tables of 16-bit values (2,068 bytes) 34 + 2,068; a marker of no
-// meaning in a scan's data, which the decoder passes over to its restart
-// marker, 10 + 12 + 2; a stray byte and a TEM 10 + 3 + 28, a stray byte, a
-// fill byte and a restart marker 10 + 4 + 2 + 28, a stuffed zero and a TEM
-// 10 + 4 + 2 + 28, but the first copy's stray byte or stuffed zero, which
-// the decoder reads as the end of the scan's data, asks no warning; the
-// same before the frame, where each asks its warning; a stray byte before
-// each marker of no meaning in a scan's data 10 + 12 + 3 + 28, the first
-// again without; a comment of a byte, which the decoder skips, 10 + 24 + 4
-// and 5 for its skip.
+// bytes (a segment's 34 more), every byte it reads a unit, and every byte
+// a marker's search reads (a marker's own two, and all between markers
+// outside a segment) a unit more, every fill byte FF and the FF of every
+// stuffed zero 2 more, every Huffman table a segment defines 80 beside its
+// bytes, every marker the decoder's resynchronisation passes over in a
+// scan's data 12 more, and every marker the marker reader's search finds
+// past bytes it discards (a stray byte, a stuffed zero: the decoder's
+// warning and its search again) 28 more: markers, tables, fill and stray
+// bytes between the scans, markers the decoder passes over in a scan's
+// data, and those before the frame count as the scans do, the last against
+// the floor alone (no size is known before the frame: a picture of 64 x 64,
+// whose work beside its blocks' decoding may ask more than the floor, 512
+// a block with its rows' and the floor, shows it).
+// The most a picture takes of each loads, and one more is refused before
+// any scan begins. Each copy's work: a TEM or a restart marker between
+// scans 10 + 2 (a run of them is read as one: only the first's search asks
+// its 2 bytes); two fill bytes 2 + 2 + 2 x 2; two bytes past a scan's
+// data 2 + 2; a stuffed zero 2 + 2 + 2; an empty comment 10 + 34 + 4 + 2; a
+// table segment of 16 tables of one code (292 bytes) 10 + 34 + 292 + 2 + 16
+// x 80 = 1,618; one of 16 tables of 16-bit values (2,068 bytes) 10 + 34 +
+// 2,068 + 2; a marker of no meaning in a scan's data, which the decoder
+// passes over to its restart marker, 10 + 12 + 2 + 2; a stray byte and a
+// TEM 10 + 3 + 3 + 28, a stray byte, a fill byte and a restart marker 10 +
+// 4 + 4 + 2 + 28, a stuffed zero and a TEM 10 + 4 + 4 + 2 + 28, but the
+// first copy's stray byte or stuffed zero, which the decoder reads as the
+// end of the scan's data, asks no warning; the same before the frame, where
+// each asks its warning; a stray byte before each marker of no meaning in
+// a scan's data 10 + 12 + 3 + 3 + 28, the first again without; a comment of
+// a byte, which the decoder skips, 10 + 34 + 4 + 2 and 5 for its skip.
 TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWork) {
     using namespace jpeghand;
     const Bytes tiny = GreyProgressive(1, 1, {});
@@ -1335,33 +1370,33 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
     const Bytes strayTem = {0x00, 0xFF, 0x01}, strayRestart = {0x00, 0xFF, 0xFF, 0xD3},
                 stuffedTem = {0xFF, 0x00, 0xFF, 0x01};
     const Case cases[] = {
-        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 709, false},
+        {"TEM markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kTem, n); }, 1, 12, 682, false, 2},
         {"restart markers between scans", [&](int64_t n) { return BeforeEnd(tiny, kRestartBetweenScans, n); }, 1, 12,
-         709, false},
-        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 6, 1418, false},
-        {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 2,
-         4254, false},
+         682, false, 2},
+        {"fill before the end", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0xFF}, n); }, 1, 8, 1024, false},
+        {"bytes past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0x55, 0x55}, n); }, 1, 4,
+         2048, false},
         {"stuffed zeros past the last scan's data", [&](int64_t n) { return BeforeEnd(tiny, Bytes{0xFF, 0x00}, n); },
-         1, 4, 2127, false},
-        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 38, 223, false},
-        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1606, 5, false},
-        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2102, 4, false},
-        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 24, 391, false},
-        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(tiny, kTem, n); }, 1, 12, 694, true},
+         1, 6, 1365, false},
+        {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 50, 163, false},
+        {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1618, 5, false},
+        {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2114, 3, false},
+        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 26, 327, false},
+        {"TEM markers before the frame", [&](int64_t n) { return AfterStart(small, kTem, n); }, 64, 12, 725, true, 2},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 12,
-         6212, false},
-        {"a stray byte before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, strayTem, n); }, 1, 41,
-         208, false, -28},
+         3289, false, 2},
+        {"a stray byte before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, strayTem, n); }, 1, 44,
+         186, false, -28},
         {"a stray byte and a fill byte before each restart marker between scans",
-         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 44, 194, false, -28},
+         [&](int64_t n) { return BeforeEnd(tiny, strayRestart, n); }, 1, 48, 171, false, -28},
         {"a stuffed zero before each TEM between scans", [&](int64_t n) { return BeforeEnd(tiny, stuffedTem, n); }, 1,
-         44, 194, false, -28},
-        {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(tiny, strayTem, n); }, 1,
-         41, 203, true},
-        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 53, 177,
+         48, 171, false, -28},
+        {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(small, strayTem, n); }, 64,
+         44, 197, true},
+        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 56, 152,
          false, -28},
         {"comments of a byte, which the decoder skips", [&](int64_t n) { return BeforeEnd(tiny, kOneByteComment, n); },
-         1, 43, 197, false},
+         1, 55, 149, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1392,8 +1427,8 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
 
 // Millions of markers before the frame, or between the frame and the first
 // scan, are refused from the walk before libjpeg reads the header: the walk
-// stops once their work passes the floor (before the frame) or the
-// allowance, having read a few thousand bytes of the file's millions, and
+// stops once their work passes the floor (before the frame) or what the
+// work beside the blocks' decoding may ask, having read a few thousand bytes of the file's millions, and
 // the decoder's source never hands libjpeg a slice past the first (its
 // looks between slices never come).
 int g_decoderLooks = 0;
@@ -1422,7 +1457,11 @@ TEST(ImageDecoders, AHeaderOfMillionsOfMarkersIsRefusedBeforeLibjpegReadsIt) {
         EXPECT_EQ(d.pixels, nullptr);
         EXPECT_TRUE(d.scansTooLarge);
         EXPECT_EQ(d.scanCount.beforeFrame, c.beforeFrame);
-        EXPECT_GT(d.scanCount.work, c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance);
+        if (c.beforeFrame) {
+            EXPECT_GT(d.scanCount.work, kJpegWorkFloor);
+        } else {
+            EXPECT_GT(d.scanCount.work - d.scanCount.blockWork, d.scanCount.besideAllowance);
+        }
         // Each byte asks at least a unit: the walk read no more than its bound in bytes.
         EXPECT_LE(d.scanCount.bytes, (c.beforeFrame ? kJpegWorkFloor : d.scanCount.allowance) + 16);
         EXPECT_LT(d.scanCount.bytes, 12000);
@@ -1535,16 +1574,18 @@ TEST(ImageDecoders, AFewBlocksPictureOfManyInterleavedScansLoads) {
 // progressive one 64 (its DC scan and refinement ask 32). A picture whose
 // luma is sampled 2 x 4 has 10 blocks in its MCU, 7 of them padding at 1 x
 // 1 (its own: one of luma and one of each chroma), 13 of its 20 at 17 x 5
-// (three of luma and two of each chroma its own), so its allowance is its
-// own blocks' 1,568 each, its padding's, its row's 324 and the floor:
-// 13,924 and 20,580 progressive, 16,444 sequential; its own blocks'
-// decoding and its work beside the blocks' decoding may each ask its own
-// blocks', its row's and the floor's: 13,476 and 19,748. Each interleaved
-// DC scan again asks 20 a block, 104, 18 for its row, 180 for each of its
-// three tables and 34 for its header: the most copies load, one more is
-// refused before any scan begins; so is a stray byte before each TEM
-// between its scans (10 + 3 + 28 each, the first's stray byte read as its
-// data's end), and after a sequential scan of its ten blocks (424 each).
+// (three of luma and two of each chroma its own, the last column of each
+// holding one column of samples), so its allowance is its own blocks'
+// 1,680 each, its padding's, its row's 324 and the floor: 14,644 and 21,748
+// progressive, 17,164 sequential; its own blocks' decoding may ask its own
+// blocks', its row's and the floor's: 14,196, and at 17 x 5, where its
+// three blocks of a column are allowed 440 each, 17,196. Each interleaved
+// DC scan again asks 23 a block, 104, 28 for the marker that ends its data,
+// 18 for its row, 180 for each of its three tables and 44 for its header:
+// the most copies load, one more is refused before any scan begins; so is
+// a stray byte before each TEM between its scans (10 + 3 + 3 + 28 each, the
+// first's stray byte read as its data's end), and after a sequential scan
+// of its ten blocks (424 each).
 TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOfThem) {
     using namespace jpeghand;
     const std::vector<HandSampling> luma24 = {{2, 4}, {1, 1}, {1, 1}};
@@ -1559,13 +1600,13 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
     };
     const Case cases[] = {
         {"1 x 1, DC scans again", [&](int n) { return Progressive(1, 1, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); },
-         1, 1, 10, 7, 13924, 13476, 896, 0, 10},
+         1, 1, 10, 7, 14644, 14196, 964, 0, 10},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         20580, 19748, 1096, 0, 12},
+         21748, 17196, 1194, 0, 12},
         {"1 x 1, a stray byte before each TEM",
-         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 13924,
-         13476, 41 - 3, -28, 239},
+         [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 14644,
+         14196, 44 - 6, -28, 181},
         {"1 x 1 sequential, a stray byte before each TEM",
          [&](int n) {
              Bytes f;
@@ -1578,7 +1619,7 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
              End(f);
              return BeforeEnd(f, {0x00, 0xFF, 0x01}, n);
          },
-         1, 1, 10, 7, 16444, 13476, 41 - 3, -28, 247},
+         1, 1, 10, 7, 17164, 14196, 44 - 6, -28, 188},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1611,16 +1652,42 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
     }
 }
 
+// A picture's three allowances (JpegScanCount).
+struct Allowances {
+    int64_t whole, own, beside;
+};
+// The most copies of what `make` repeats that load, and one more refused
+// before any scan begins, the picture's allowances as given.
+void ExpectTheMostLoad(const std::function<Bytes(int64_t)>& make, int64_t loads, const ImageDecodeLimits& limits,
+                       const Allowances& allowances) {
+    for (int64_t copies : {loads, loads + 1}) {
+        SCOPED_TRACE(copies);
+        const Bytes file = make(copies);
+        ImageDecode_ResetWork();
+        const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+        const JpegScanCount& n = d.scanCount;
+        const bool within = copies <= loads;
+        EXPECT_EQ(n.allowance, allowances.whole);
+        EXPECT_EQ(n.ownAllowance, allowances.own);
+        EXPECT_EQ(n.besideAllowance, allowances.beside);
+        EXPECT_EQ(WithinItsBounds(n), within);
+        EXPECT_EQ(d.pixels != nullptr, within);
+        EXPECT_EQ(d.scansTooLarge, !within);
+        EXPECT_EQ(ImageDecode_Work().jpegScans, within ? n.scans : 0);
+        if (d.pixels) MM_FREE(d.pixels);
+    }
+}
+
 // A picture a pixel high or wide (a strip) is allowed per block what
 // libjpeg's own files of one ask, not a block's whole allowance: a usual
 // encoder fills each of its blocks with copies of its one line, which it
 // codes in a few coefficients and its usual decode in a fraction of a
-// block's time. Beside each component's first block (1,568), its blocks
-// are allowed 1,000 each in a progressive frame (500 in a sequential one),
-// of which their own decoding may ask 700 (424, what a sequential scan
-// asks) and the work beside it 330; the padding, rows and floor as any
-// picture's. The most DNL segments (10 + 24 + 4 each, and 5
-// for the skip of their two bytes), stray bytes before TEMs (10 + 3 + 28)
+// block's time. Beside each component's first block (1,680), its blocks
+// are allowed 752 each in a progressive frame (524 in a sequential one),
+// of which their own decoding may ask 440 (424, what a sequential scan
+// asks) and the work beside it 352; the padding, rows and floor as any
+// picture's. The most DNL segments (10 + 34 + 4 + 2 each, and 5 for the
+// skip of their two bytes), stray bytes before TEMs (10 + 3 + 3 + 28)
 // and DC refinements with a restart marker after every MCU and eight bytes
 // the decoder discards before each (its warning with the restart's 46)
 // that the least file of a strip takes load, and one more is refused
@@ -1637,12 +1704,12 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
         int64_t dnl, strays, restarts;  // the most of each that load
     };
     const Shape shapes[] = {
-        {"grey, 4096 x 1", 4096, 1, &grey, 521340, 368040, 178970, 4143, 4346, 4},
-        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 1132780, 728176, 350406, 8110, 8506, 18},
-        {"4:4:4, 4096 x 1", 4096, 1, &full, 1546476, 1086576, 519366, 12045, 12633, 16},
-        {"grey, 1 x 4096", 1, 4096, &grey, 686904, 533604, 344534, 7780, 8160, 7},
-        // No strip: its eight blocks are allowed 1,568 each.
-        {"grey, 64 x 8", 64, 8, &grey, 21316, 21316, 21316, 476, 500, 28},
+        {"grey, 4096 x 1", 4096, 1, &grey, 395108, 235676, 189540, 3428, 4285, 4},
+        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 880292, 463436, 370084, 6685, 8358, 13},
+        {"4:4:4, 4096 x 1", 4096, 1, &full, 1167012, 688716, 550308, 9971, 12465, 14},
+        {"grey, 1 x 4096", 1, 4096, &grey, 560672, 401240, 355104, 6271, 7839, 6},
+        // No strip: its eight blocks are allowed 1,680 each, 512 beside their decoding.
+        {"grey, 64 x 8", 64, 8, &grey, 22596, 22596, 13252, 227, 285, 17},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -1660,23 +1727,128 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
         };
         for (const auto& unit : units) {
             SCOPED_TRACE(unit.what);
-            for (int64_t copies : {unit.loads, unit.loads + 1}) {
-                SCOPED_TRACE(copies);
-                const Bytes file = unit.make(copies);
-                ImageDecode_ResetWork();
-                const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()),
-                                                         Limits(shape.width, shape.height, 1 << 20));
-                const bool within = copies <= unit.loads;
-                EXPECT_EQ(d.scanCount.allowance, shape.allowance);
-                EXPECT_EQ(d.scanCount.ownAllowance, shape.ownAllowance);
-                EXPECT_EQ(d.scanCount.besideAllowance, shape.besideAllowance);
-                EXPECT_EQ(d.pixels != nullptr, within);
-                EXPECT_EQ(d.scansTooLarge, !within);
-                EXPECT_EQ(ImageDecode_Work().jpegScans, within ? d.scanCount.scans : 0);
-                if (d.pixels) MM_FREE(d.pixels);
-            }
+            ExpectTheMostLoad(unit.make, unit.loads, Limits(shape.width, shape.height, 1 << 20),
+                              {shape.allowance, shape.ownAllowance, shape.besideAllowance});
         }
     }
+}
+
+// A picture one line of samples past its whole blocks (4096 x 9: one row
+// of blocks of its eight rows, one of its last row alone) has its last row
+// or column of blocks allowed what a strip's blocks are of their own
+// decoding (440 each in a progressive frame) and beside it (352): a usual
+// encoder fills each with copies of that line, which it codes in a few
+// coefficients; of the whole work, which the bits of a usual encoder's
+// data of them ask as much as a whole block's, a block's whole (1,680). A
+// component sampled half as high counts by its own samples (4:2:0 at 4096
+// x 17: the chroma's ninth row, from the picture's last). The most
+// refinements of one coefficient of the first component (10 + 5 a block,
+// beside their scan's own) that load, bounded by the own blocks' decoding,
+// and one more refused; the most DNL segments, bounded beside; a picture
+// 4096 x 10, none of whose blocks holds one line, for comparison.
+TEST(ImageDecoders, APicturesBlocksOfOneLinePastItsWholeBlocksAreAllowedWhatAStripsAsk) {
+    using namespace jpeghand;
+    const std::vector<HandSampling> grey = {{1, 1}}, full = {{1, 1}, {1, 1}, {1, 1}}, yuv = {{2, 2}, {1, 1}, {1, 1}};
+    struct Shape {
+        const char* what;
+        int width, height;
+        const std::vector<HandSampling>* comps;
+        int64_t allowance, ownAllowance, besideAllowance;
+        int64_t refinements, dnl;  // the most of each that load
+    };
+    const Shape shapes[] = {
+        {"grey, 4096 x 9", 4096, 9, &grey, 1729800, 1094920, 451848, 35, 8192},
+        {"4:4:4, 4096 x 9", 4096, 9, &full, 5170440, 3265800, 1336584, 105, 24253},
+        {"grey, 9 x 4096", 9, 4096, &grey, 1895040, 1260160, 617088, 46, 11030},
+        {"4:2:0, 4096 x 17", 4096, 17, &yuv, 4343048, 3040520, 1156360, 72, 20976},
+        // No block of one line: the whole work bounds the refinements.
+        {"grey, 4096 x 10", 4096, 10, &grey, 1729800, 1729800, 533768, 70, 9682},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const Bytes least = LeastProgressive(shape.width, shape.height, *shape.comps);
+        const struct {
+            const char* what;
+            std::function<Bytes(int64_t)> make;
+            int64_t loads;
+        } units[] = {
+            {"refinements of one coefficient",
+             [&](int64_t n) {
+                 return Progressive(shape.width, shape.height, *shape.comps,
+                                    TimesOf(int(n), HandScanOf{{ScanKind::kAcRefine, 5, 5}, 0}));
+             },
+             shape.refinements},
+            {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
+        };
+        for (const auto& unit : units) {
+            SCOPED_TRACE(unit.what);
+            ExpectTheMostLoad(unit.make, unit.loads, Limits(shape.width, shape.height, 1 << 20),
+                              {shape.allowance, shape.ownAllowance, shape.besideAllowance});
+        }
+    }
+}
+
+// libjpeg's encoding of noise (from `seed`) of the picture, its first
+// component sampled h x v times the others (each component in a scan of
+// its own where their MCU would hold more than ten blocks).
+Bytes SampledNoise(const JpegPicture& picture, int h, int v, uint32_t seed) {
+    static int s_h = 1, s_v = 1;
+    Bytes noise(static_cast<size_t>(picture.width) * picture.height * Components(picture.kind));
+    std::mt19937 random(seed);
+    for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+    s_h = h;
+    s_v = v;
+    return EncodeJpeg(picture, noise, [](jpeg_compress_struct* c) {
+        c->comp_info[0].h_samp_factor = s_h;
+        c->comp_info[0].v_samp_factor = s_v;
+        if (s_h * s_v + c->num_components - 1 > 10) {
+            static const jpeg_scan_info one[4] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0},
+                                                  {1, {3}, 0, 63, 0, 0}};
+            c->scan_info = one;
+            c->num_scans = c->num_components;
+        }
+    });
+}
+
+// libjpeg's own files of pictures one line of samples past their whole
+// blocks are within their bounds: noise at quality 100, 1024 x 9, 9 x 1024,
+// 1024 x 17 and 17 x 1024, grey, colour with its first component sampled 1,
+// 2 or 4 times the others each way and four components, baseline and
+// progressive, Huffman and arithmetic coded, with a restart marker after
+// every MCU and without (their scans walked; the nearest asks 98.5% of a
+// bound).
+TEST(ImageDecoders, LibjpegsOwnFilesOfPicturesOneLinePastTheirWholeBlocksAreWithinTheirBounds) {
+    struct NoRoom : ImageDecodeAdmission {
+        ImageDecodeError Admit(int32_t, int32_t, int64_t) override { return ImageDecodeError::kNoRoom; }
+    } noRoom;
+    ImageDecodeLimits limits = Limits(1 << 14, 1 << 14, 1 << 20);
+    limits.admission = &noRoom;
+    struct Sampling {
+        JpegKind kind;
+        int h, v;
+    };
+    const Sampling samplings[] = {{JpegKind::kGrey, 1, 1}, {JpegKind::kRgb, 1, 1}, {JpegKind::kRgb, 2, 2},
+                                  {JpegKind::kRgb, 2, 4}, {JpegKind::kRgb, 4, 2},  {JpegKind::kCmyk, 1, 1}};
+    int files = 0;
+    for (const Sampling& sampling : samplings)
+        for (const auto& [w, h] : {std::pair{1024, 9}, {9, 1024}, {1024, 17}, {17, 1024}})
+            for (bool progressive : {false, true})
+                for (bool arithmetic : {false, true})
+                    for (int restarts : {0, 1}) {
+                        SCOPED_TRACE(testing::Message() << Components(sampling.kind) << " components " << sampling.h
+                                                        << " x " << sampling.v << ", " << w << " x " << h
+                                                        << (progressive ? " progressive" : " baseline")
+                                                        << (arithmetic ? " arithmetic" : "") << (restarts ? " restarts" : ""));
+                        const Bytes file =
+                            SampledNoise({w, h, sampling.kind, progressive, false, arithmetic, restarts}, sampling.h,
+                                         sampling.v, static_cast<uint32_t>(files));
+                        const DecodedImage d =
+                            JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+                        EXPECT_EQ(d.error, ImageDecodeError::kNoRoom);
+                        EXPECT_TRUE(WithinItsBounds(d.scanCount));
+                        ++files;
+                    }
+    EXPECT_EQ(files, 192);
 }
 
 // libjpeg's own files of strips load: noise at quality 100, 4096 x 1 and 1
@@ -1693,7 +1865,6 @@ TEST(ImageDecoders, LibjpegsOwnFilesOfStripsLoad) {
     std::vector<Sampling> samplings = {{JpegKind::kGrey, 1, 1}, {JpegKind::kCmyk, 1, 1}, {JpegKind::kCmyk, 2, 2}};
     for (int h = 1; h <= 4; ++h)
         for (int v = 1; v <= 4; ++v) samplings.push_back({JpegKind::kRgb, h, v});
-    static int s_h = 1, s_v = 1;
     int files = 0;
     for (const Sampling& sampling : samplings)
         for (const auto& [w, h] : {std::pair{4096, 1}, {1, 4096}})
@@ -1706,44 +1877,32 @@ TEST(ImageDecoders, LibjpegsOwnFilesOfStripsLoad) {
                                                         << " x " << sampling.v << ", " << w << " x " << h
                                                         << (progressive ? " progressive" : " baseline")
                                                         << (arithmetic ? " arithmetic" : "") << (restarts ? " restarts" : ""));
-                        JpegPicture picture{w, h, sampling.kind, progressive, false, arithmetic, restarts};
-                        Bytes noise(static_cast<size_t>(w) * h * Components(sampling.kind));
-                        std::mt19937 random(static_cast<uint32_t>(files));
-                        for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
-                        s_h = sampling.h;
-                        s_v = sampling.v;
-                        ExpectLoadsWithinItsAllowance(EncodeJpeg(picture, noise, [](jpeg_compress_struct* c) {
-                            c->comp_info[0].h_samp_factor = s_h;
-                            c->comp_info[0].v_samp_factor = s_v;
-                            if (s_h * s_v + c->num_components - 1 > 10) {
-                                static const jpeg_scan_info one[4] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0},
-                                                                      {1, {2}, 0, 63, 0, 0}, {1, {3}, 0, 63, 0, 0}};
-                                c->scan_info = one;
-                                c->num_scans = c->num_components;
-                            }
-                        }));
+                        ExpectLoadsWithinItsAllowance(
+                            SampledNoise({w, h, sampling.kind, progressive, false, arithmetic, restarts}, sampling.h,
+                                         sampling.v, static_cast<uint32_t>(files)));
                         ++files;
                     }
     EXPECT_EQ(files, 272);
 }
 
 // An arithmetic-coded frame has allowances of its own, as low as
-// libjpeg's own arithmetic-coded encodings let them be: 6,912 units a
+// libjpeg's own arithmetic-coded encodings let them be: 6,976 units a
 // block for a progressive frame, 7,424 for a sequential one, each with 324
 // a row of MCUs and the floor beside; and what it asks beside its blocks'
-// decoding may be at most what a Huffman-coded frame's blocks and rows
-// allow, with a floor of 1,024. libjpeg's progressive grey picture of 30
-// blocks in 5 rows loads, and each copy of its DC refinement asks 13 a
-// block of decoding and its set-up, rows, marker and bytes beside: 34
-// copies load, and the 35th takes the work past its 217,428 (30 x 6,912 +
-// 5 x 324 + 8,448). A sequential colour picture whose luma is sampled 4 x
-// 2, its components in scans of their own, asks about 7,050 a block; one
-// more scan of a chroma component takes it past its 306,056 (40 x 7,424 +
-// 2 x 324 + 8,448), and it is refused. A sequential picture of 1 x 1 with
-// fill bytes after its scan's data (5 units each, an arithmetic decoder's
-// loop over them the slowest) is refused once the work
-// beside its block passes 2,916 (1,568 + 324 + 1,024), far inside the
-// 16,196 its block's decoding may take the whole to.
+// decoding may be at most what a Huffman-coded frame's work beside its
+// blocks' may (512 a block) and its rows, with a floor of 3,584. libjpeg's
+// progressive grey picture of 30 blocks in 5 rows loads, and each copy of
+// its DC refinement asks 13 a block of decoding and its set-up, rows,
+// marker and bytes beside: 35 copies load, and the 36th takes the work past
+// its 219,732 (30 x 6,976 + 5 x 324 + 8,832). A sequential colour picture
+// whose luma is sampled 4 x 2, its components in scans of their own, asks
+// about 7,050 a block; one more scan of a chroma component takes it past
+// its 306,440 (40 x 7,424 + 2 x 324 + 8,832), and it is refused. A
+// sequential picture of 1 x 1 with fill bytes after its scan's data (6
+// units each: its byte, its search's, and an arithmetic decoder's loop over
+// them, the slowest) is refused once the work beside its block passes 4,420
+// (512 + 324 + 3,584), far inside the 16,580 its block's decoding may take
+// the whole to.
 TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAsk) {
     struct Case {
         const char* what;
@@ -1765,11 +1924,11 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
     const Bytes progressiveFile = EncodeJpeg(progressive, JpegSamples(progressive));
     const Case cases[] = {
         {"progressive, its DC refinement again",
-         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 34, 217428, 49684, false},
+         [&](int n) { return jpegtest::WithScanRepeated(progressiveFile, 4, n); }, 35, 219732, 20564, false},
         {"sequential, a chroma scan again", [&](int n) { return jpegtest::WithScanRepeated(sequential, 2, n); }, 0,
-         306056, 64392, false},
+         306440, 24712, false},
         {"1 x 1 sequential, fill after its data",
-         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 514, 16196, 2916,
+         [](int n) { return jpeghand::BeforeEnd(jpeghand::ArithmeticOnePixel(), jpeghand::kFill, n); }, 668, 16580, 4420,
          true},
     };
     for (const Case& c : cases) {
@@ -1794,9 +1953,10 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
 }
 
 // The console line of a refusal names what passed its bound: the whole
-// work and the allowance, or in an arithmetic-coded frame whose work beside
-// its blocks' decoding passed what that may ask, that work and that bound
-// (a 1 x 1 picture with 515 fill bytes after its data: 2,917 of 2,916).
+// work and the allowance (a 1 x 1 picture with ten AC scans again), or where
+// the work beside its blocks' decoding passed what that may ask, that work
+// and that bound (a 1 x 1 picture with 683 TEMs between its scans, and an
+// arithmetic-coded one with 669 fill bytes after its data).
 TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
     using namespace jpeghand;
     const struct {
@@ -1804,12 +1964,15 @@ TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
         Bytes file;
         const char* line;
     } cases[] = {
-        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 515),
-         "The 1 scans, 5 markers and 613 bytes of a JPEG of 1 x 1 ask 2917 units of work together, more than the "
-         "2916 its 1 blocks allow: too much to load\n"},
-        {"the whole", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 710),
-         "The 2 scans, 718 markers and 1621 bytes of a JPEG of 1 x 1 ask 10341 units of work together, more than the "
-         "10340 its 1 blocks allow: too much to load\n"},
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 669),
+         "The 1 scans, 5 markers and 767 bytes of a JPEG of 1 x 1 ask 4424 units of work together, more than the "
+         "4420 its 1 blocks allow: too much to load\n"},
+        {"beside a Huffman-coded frame's blocks", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 683),
+         "The 2 scans, 692 markers and 1568 bytes of a JPEG of 1 x 1 ask 9671 units of work together, more than the "
+         "9668 its 1 blocks allow: too much to load\n"},
+        {"the whole", GreyProgressive(1, 1, Times(10, {ScanKind::kAcFirst, 1, 63})),
+         "The 12 scans, 18 markers and 524 bytes of a JPEG of 1 x 1 ask 10918 units of work together, more than the "
+         "10836 its 1 blocks allow: too much to load\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1863,7 +2026,7 @@ TEST(ImageDecoders, MillionsOfScansOfTheLargestPictureAreRefusedAtTheScanThatPas
 // A decode looks for a quit at each of its steps: the walk of the header's
 // markers and the scans' every 64 KiB it reads, libjpeg's reading of them
 // between the slices of 64 KiB it is handed, and the decoder's own steps. A
-// picture of 1024 x 512 with 200,000 TEM markers after its frame header and
+// picture of 1024 x 1024 with 200,000 TEM markers after its frame header and
 // as many between its scans (400,000 bytes each) has at least 6 looks in
 // each of those four readings, the first three before the decoder begins
 // a scan; an abort raised at any look ends the decode there, at that look.
@@ -1874,8 +2037,8 @@ void AbortAtItsLook() {
 }
 TEST(ImageDecoders, ADecodeLooksForAQuitAtEachStepOfItsHeaderItsWalkAndItsScans) {
     using namespace jpeghand;
-    const Bytes file = AfterGreyFrame(BeforeEnd(GreyProgressive(1024, 512, {}), kTem, 200'000), kTem, 200'000);
-    ImageDecodeLimits limits = Limits(1024, 512, 1 << 19);
+    const Bytes file = AfterGreyFrame(BeforeEnd(GreyProgressive(1024, 1024, {}), kTem, 200'000), kTem, 200'000);
+    ImageDecodeLimits limits = Limits(1024, 1024, 1 << 20);
     limits.abort = &g_abortAtLook;
     // The looks of a whole decode.
     g_looks = 0;

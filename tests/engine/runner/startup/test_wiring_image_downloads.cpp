@@ -885,19 +885,19 @@ TEST_F(ImageDownloadWiring, AGifOfManyLargeImagesIsRefusedAsTooLargeHavingDecode
 
 // A progressive JPEG whose last scan is repeated to 500 scans is refused as
 // too large from its markers, from a server and from a file alike, before
-// the decoder begins any of its scans: its 24th scan takes its work past the
-// 312096 units the picture's 192 blocks, its rows and the floor allow
-// (313860 with its 40 markers and 4288 bytes to there, where the walk
+// the decoder begins any of its scans: its 32nd scan takes its work past the
+// 333984 units the picture's 192 blocks, its rows and the floor allow
+// (337406 with its 47 markers and 5584 bytes to there, where the walk
 // stops; each copy of that AC refinement of a smooth picture asks what its
 // few bits can code, with a pass over each place of its band). The same
-// picture with its last scan 13 times more (23 scans, 297682 units) loads
+// picture with its last scan 21 times more (31 scans, 332230 units) loads
 // whole both ways.
 TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBegins) {
     const jpegtest::JpegPicture picture{64, 64, jpegtest::JpegKind::kRgb, true};
     const jpegtest::Bytes file = jpegtest::EncodeJpeg(picture, jpegtest::JpegSamples(picture));
     ASSERT_EQ(jpegtest::Scans(file).size(), 10u);
     const std::string many = Text(jpegtest::WithScanRepeated(file, 9, 490));
-    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 13));
+    const std::string bound = Text(jpegtest::WithScanRepeated(file, 9, 21));
     Serve("/many.jpg", many);
     Serve("/bound.jpg", bound);
     WriteGameFile("many.jpg", many);
@@ -923,8 +923,8 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     ExpectRefusedEverywhere(refused, output);
     // Each of the five refusals says what refused it, and only that.
     const std::string line =
-        "The 24 scans, 40 markers and 4288 bytes of a JPEG of 64 x 64 ask 313860 units of work together, more than "
-        "the 312096 its 192 blocks allow: too much to load\n";
+        "The 32 scans, 47 markers and 5584 bytes of a JPEG of 64 x 64 ask 337406 units of work together, more than "
+        "the 333984 its 192 blocks allow: too much to load\n";
     size_t lines = 0;
     for (size_t at = debugLog.find(line); at != std::string::npos; at = debugLog.find(line, at + 1)) ++lines;
     EXPECT_EQ(lines, 5u) << debugLog;
@@ -934,7 +934,7 @@ TEST_F(ImageDownloadWiring, AJpegWhoseScansPassTheBoundIsRefusedBeforeAnyScanBeg
     EXPECT_EQ(boundWidth, 64);
     EXPECT_EQ(fileBoundWidth, 64);
     // The scans begun: the two loads at the bound's, every one of theirs.
-    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 23);
+    EXPECT_EQ(ImageDecode_Work().jpegScans, 2 * 31);
 }
 
 // A PNG of one pixel whose compressed data goes on for megabytes (that would

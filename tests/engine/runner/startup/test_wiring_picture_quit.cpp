@@ -149,11 +149,12 @@ protected:
         WriteJpegs(jpeg);
         return WalksSteps(jpeg);
     }
-    // Three JPEGs of 4.4 MB, two million TEM markers between their frame
-    // header and their first scan: each is read in five steps of 1 MiB, and
-    // its markers walked in 61 steps, then read by libjpeg in 61 more.
+    // Three JPEGs of 2048 x 2048 (whose blocks allow the markers' work) and
+    // 5.6 MB, two million TEM markers between their frame header and their
+    // first scan: each is read in six steps of 1 MiB, and its markers walked
+    // in 61 steps, then read by libjpeg in 61 more.
     void WriteJpegsOfMillionsOfMarkers() {
-        WriteJpegs(jpeghand::AfterGreyFrame(jpeghand::GreyProgressive(1024, 1024, {}), jpeghand::kTem, 2'000'000));
+        WriteJpegs(jpeghand::AfterGreyFrame(jpeghand::GreyProgressive(2048, 2048, {}), jpeghand::kTem, 2'000'000));
     }
     // The steps a decode of the file looks at up to the end of its scans'
     // walk (the admission then refuses it).
@@ -209,7 +210,7 @@ TEST_F(PictureQuitWiring, AWindowClosedDuringAFramesLoadsEndsTheGameAtOnceWithIt
 }
 
 // Counted by the files' read steps: a close as the first file is read ends
-// its read at the next step (its second of five), and no other file is read.
+// its read at the next step (its second of six), and no other file is read.
 TEST_F(PictureQuitWiring, AWindowClosedDuringAFilesReadEndsItThereAndNoOtherFileIsRead) {
     WriteJpegsOfMillionsOfMarkers();
     g_closeAtReadStep = 2;
@@ -220,13 +221,13 @@ TEST_F(PictureQuitWiring, AWindowClosedDuringAFilesReadEndsItThereAndNoOtherFile
 
 // A close while the first file's header of millions of markers is read (its
 // 90th step: past the markers' walk, within libjpeg's read of them) ends its
-// decode at that step, and no other file is read: the first's five read
+// decode at that step, and no other file is read: the first's six read
 // steps are all.
 TEST_F(PictureQuitWiring, AWindowClosedWhileAHeaderOfMillionsOfMarkersIsReadEndsItsDecodeThere) {
     WriteJpegsOfMillionsOfMarkers();
     g_closeAtStep = 90;
     RunWithTheWindow(LoadWhileClosing);
-    ExpectTheLoadsShowed("read steps 5, the close asked at -1; steps 90, the close asked at 90; scans begun 0, rows "
+    ExpectTheLoadsShowed("read steps 6, the close asked at -1; steps 90, the close asked at 90; scans begun 0, rows "
                          "decoded 0");
 }
 
