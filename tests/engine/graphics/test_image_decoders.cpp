@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -1656,25 +1657,33 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
 struct Allowances {
     int64_t whole, own, beside;
 };
-// The most copies of what `make` repeats that load, and one more refused
-// before any scan begins, the picture's allowances as given.
-void ExpectTheMostLoad(const std::function<Bytes(int64_t)>& make, int64_t loads, const ImageDecodeLimits& limits,
+// For each unit, the most copies of what its `make` repeats that load, and
+// one more refused before any scan begins, the picture's allowances as given.
+struct TheMostThatLoad {
+    const char* what;
+    std::function<Bytes(int64_t)> make;
+    int64_t loads;
+};
+void ExpectTheMostLoad(std::initializer_list<TheMostThatLoad> units, const ImageDecodeLimits& limits,
                        const Allowances& allowances) {
-    for (int64_t copies : {loads, loads + 1}) {
-        SCOPED_TRACE(copies);
-        const Bytes file = make(copies);
-        ImageDecode_ResetWork();
-        const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
-        const JpegScanCount& n = d.scanCount;
-        const bool within = copies <= loads;
-        EXPECT_EQ(n.allowance, allowances.whole);
-        EXPECT_EQ(n.ownAllowance, allowances.own);
-        EXPECT_EQ(n.besideAllowance, allowances.beside);
-        EXPECT_EQ(WithinItsBounds(n), within);
-        EXPECT_EQ(d.pixels != nullptr, within);
-        EXPECT_EQ(d.scansTooLarge, !within);
-        EXPECT_EQ(ImageDecode_Work().jpegScans, within ? n.scans : 0);
-        if (d.pixels) MM_FREE(d.pixels);
+    for (const TheMostThatLoad& unit : units) {
+        SCOPED_TRACE(unit.what);
+        for (int64_t copies : {unit.loads, unit.loads + 1}) {
+            SCOPED_TRACE(copies);
+            const Bytes file = unit.make(copies);
+            ImageDecode_ResetWork();
+            const DecodedImage d = JPEG_DecodeWithin(file.data(), static_cast<int32_t>(file.size()), limits);
+            const JpegScanCount& n = d.scanCount;
+            const bool within = copies <= unit.loads;
+            EXPECT_EQ(n.allowance, allowances.whole);
+            EXPECT_EQ(n.ownAllowance, allowances.own);
+            EXPECT_EQ(n.besideAllowance, allowances.beside);
+            EXPECT_EQ(WithinItsBounds(n), within);
+            EXPECT_EQ(d.pixels != nullptr, within);
+            EXPECT_EQ(d.scansTooLarge, !within);
+            EXPECT_EQ(ImageDecode_Work().jpegScans, within ? n.scans : 0);
+            if (d.pixels) MM_FREE(d.pixels);
+        }
     }
 }
 
@@ -1714,22 +1723,15 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
         const Bytes least = LeastProgressive(shape.width, shape.height, *shape.comps);
-        const struct {
-            const char* what;
-            std::function<Bytes(int64_t)> make;
-            int64_t loads;
-        } units[] = {
-            {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
-            {"a stray byte before each TEM", [&](int64_t n) { return BeforeEnd(least, strayTem, n); }, shape.strays},
-            {"restarts after junk",
-             [&](int64_t n) { return JunkBeforeRestarts(LeastProgressive(shape.width, shape.height, *shape.comps, 1, n), 8); },
-             shape.restarts},
-        };
-        for (const auto& unit : units) {
-            SCOPED_TRACE(unit.what);
-            ExpectTheMostLoad(unit.make, unit.loads, Limits(shape.width, shape.height, 1 << 20),
-                              {shape.allowance, shape.ownAllowance, shape.besideAllowance});
-        }
+        ExpectTheMostLoad(
+            {
+                {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
+                {"a stray byte before each TEM", [&](int64_t n) { return BeforeEnd(least, strayTem, n); }, shape.strays},
+                {"restarts after junk",
+                 [&](int64_t n) { return JunkBeforeRestarts(LeastProgressive(shape.width, shape.height, *shape.comps, 1, n), 8); },
+                 shape.restarts},
+            },
+            Limits(shape.width, shape.height, 1 << 20), {shape.allowance, shape.ownAllowance, shape.besideAllowance});
     }
 }
 
@@ -1767,24 +1769,17 @@ TEST(ImageDecoders, APicturesBlocksOfOneLinePastItsWholeBlocksAreAllowedWhatAStr
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
         const Bytes least = LeastProgressive(shape.width, shape.height, *shape.comps);
-        const struct {
-            const char* what;
-            std::function<Bytes(int64_t)> make;
-            int64_t loads;
-        } units[] = {
-            {"refinements of one coefficient",
-             [&](int64_t n) {
-                 return Progressive(shape.width, shape.height, *shape.comps,
-                                    TimesOf(int(n), HandScanOf{{ScanKind::kAcRefine, 5, 5}, 0}));
-             },
-             shape.refinements},
-            {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
-        };
-        for (const auto& unit : units) {
-            SCOPED_TRACE(unit.what);
-            ExpectTheMostLoad(unit.make, unit.loads, Limits(shape.width, shape.height, 1 << 20),
-                              {shape.allowance, shape.ownAllowance, shape.besideAllowance});
-        }
+        ExpectTheMostLoad(
+            {
+                {"refinements of one coefficient",
+                 [&](int64_t n) {
+                     return Progressive(shape.width, shape.height, *shape.comps,
+                                        TimesOf(int(n), HandScanOf{{ScanKind::kAcRefine, 5, 5}, 0}));
+                 },
+                 shape.refinements},
+                {"DNL segments", [&](int64_t n) { return BeforeEnd(least, kDnl, n); }, shape.dnl},
+            },
+            Limits(shape.width, shape.height, 1 << 20), {shape.allowance, shape.ownAllowance, shape.besideAllowance});
     }
 }
 
