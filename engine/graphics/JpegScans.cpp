@@ -573,7 +573,10 @@ struct Walk {
     int64_t ffsCounted = 0;  // of the stream's fill and stuffed FFs, those in the work
     // The bytes read at which the walk must stop to see whether its work
     // passed its bound or to look for a quit: the only test on the way.
+    // Reckoned when next needed after work was added (a marker's steps add
+    // it a few times over), as it would be at each.
     int64_t stopAt = 0;
+    bool unreckoned = false;
 
     int64_t Bytes() const { return bytesBefore + in.read; }
     int64_t Work() const { return Sum(besideBytes, BytesWork(Bytes())); }
@@ -584,7 +587,7 @@ struct Walk {
         const int64_t weight = shape.arithmetic ? kArithmeticFFWork : kHuffmanFFWork;
         besideBytes = Sum(besideBytes, Product(in.ffs - ffsCounted, weight));
         ffsCounted = in.ffs;
-        Reckon();
+        unreckoned = true;
     }
     bool Over() const {
         return Work() > bound || Work() - blockWork > besideBound || blockWork - paddingWork > ownBound;
@@ -607,10 +610,15 @@ struct Walk {
         const int64_t most = kByteWork + kSearchedByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
         const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);
+        unreckoned = false;
+    }
+    int64_t StopAt() {
+        if (unreckoned) Reckon();
+        return stopAt;
     }
     void Add(int64_t work) {
         besideBytes = Sum(besideBytes, work);
-        Reckon();
+        unreckoned = true;
     }
     // A scan's blocks' decoding, beside its other work.
     void AddBlocks(int64_t work) {
@@ -619,7 +627,7 @@ struct Walk {
     }
     // After each step: the work within its bound, and a look for a quit
     // once another 64 KiB was read. kWhole to go on.
-    JpegWalkEnd Check() { return in.read < stopAt ? JpegWalkEnd::kWhole : Stop(); }
+    JpegWalkEnd Check() { return in.read < StopAt() ? JpegWalkEnd::kWhole : Stop(); }
     JpegWalkEnd Stop() {
         CountFFs();
         if (Over()) return JpegWalkEnd::kTooMuch;
@@ -642,7 +650,7 @@ struct Walk {
     int NextMarker(bool reader) {
         in.discarded = false;
         for (;;) {
-            if (in.read < stopAt) {
+            if (in.read < StopAt()) {
                 const int64_t from = in.read;
                 const int marker = in.NextMarkerWithin(stopAt - in.read);
                 Add(Product(in.read - from, kSearchedByteWork));
@@ -656,6 +664,53 @@ struct Walk {
             stop = Stop();
             if (stop != JpegWalkEnd::kWhole) return kStopped;
         }
+    }
+    // The restart markers a scan's usual data brings, taken in one run: the
+    // expected one after bytes holding no marker but stuffed zeros, up to
+    // `most` of them and within the bytes the walk may read before its next
+    // stop. Counts as many searches one at a time would; how many it took.
+    int64_t RestartRun(int64_t most, int* expected) {
+        const int64_t room = StopAt() - in.read;
+        if (most <= 0 || room <= 0 || in.afterFF || in.at >= in.count) return 0;
+        const uint8_t* bytes = in.bytes;
+        const size_t limit = in.at + static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(in.count - in.at)));
+        size_t p = in.at, taken = in.at;
+        int64_t run = 0, ffs = 0, takenFfs = 0;
+        int next = *expected;
+        while (run < most) {
+            // An interval's data is often a few bytes: those by hand.
+            size_t q = p;
+            const size_t near = std::min(limit, p + 32);
+            while (q < near && bytes[q] != 0xFF) ++q;
+            if (q == near) {
+                const void* ff = std::memchr(bytes + q, 0xFF, limit - q);
+                if (!ff) break;
+                q = static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes);
+            }
+            if (q + 1 >= limit) break;
+            const uint8_t code = bytes[q + 1];
+            p = q + 2;
+            if (code == 0) {
+                ++ffs;
+                continue;
+            }
+            if (code != JPEG_RST0 + next) break;
+            taken = p;
+            takenFfs = ffs;
+            ++run;
+            next = (next + 1) & 7;
+        }
+        if (run == 0) return 0;
+        const int64_t read = static_cast<int64_t>(taken - in.at);
+        in.at = taken;
+        in.read += read;
+        in.ffs += takenFfs;
+        markers += run;
+        restartsTaken += run;
+        *expected = next;
+        Add(Product(read, kSearchedByteWork));
+        CountFFs();
+        return run;
     }
     JpegWalkEnd End(JpegWalkEnd end) {
         CountFFs();
@@ -725,7 +780,11 @@ int ScanData(Walk& walk, int64_t mcus) {
     int expected = 0;
     for (int64_t b = 0; b < boundaries; ++b) {
         // The interval's data, read by the entropy decoder.
-        if (unread == 0) unread = walk.NextMarker(false);
+        if (unread == 0) {
+            b += walk.RestartRun(boundaries - b, &expected);
+            if (b == boundaries) break;
+            unread = walk.NextMarker(false);
+        }
         for (;;) {
             if (unread == kStopped) return kStopped;
             if (unread == JPEG_RST0 + expected) {
@@ -1006,7 +1065,7 @@ JpegWalkEnd JpegCheckHeader(const uint8_t* bytes, size_t count, const ImageDecod
                 break;
             }
             if (IsRestart(marker) || marker == kTem) {
-                const int64_t run = walk.in.ParameterlessRun(walk.stopAt - walk.in.read);
+                const int64_t run = walk.in.ParameterlessRun(walk.StopAt() - walk.in.read);
                 walk.markers += run;
                 walk.Add(run * kMarkerWork);
                 continue;
@@ -1108,7 +1167,7 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
                 break;
             }
             if (IsRestart(marker) || marker == kTem) {
-                const int64_t run = walk.in.ParameterlessRun(walk.stopAt - walk.in.read);
+                const int64_t run = walk.in.ParameterlessRun(walk.StopAt() - walk.in.read);
                 walk.markers += run;
                 walk.Add(run * kMarkerWork);
             } else {
