@@ -244,11 +244,12 @@ void ImageLoad_Report(const ImageLoadResult& result, const ImageDecodeLimits& li
     } else if (image.error == ImageDecodeError::kTooLarge && image.scansTooLarge) {
         // Counted up to where the work passed the allowance; or where the
         // work beside its blocks' decoding, or its own blocks' decoding (but
-        // its padding blocks'), passed what that may ask.
+        // its padding blocks', with the scans' set-up), passed what that may ask.
         const JpegScanCount& n = image.scanCount;
         const bool whole = n.work > n.allowance;
         const bool beside = !whole && n.work - n.blockWork > n.besideAllowance;
-        const int64_t work = whole ? n.work : beside ? n.work - n.blockWork : n.blockWork - n.paddingWork;
+        const int64_t work =
+            whole ? n.work : beside ? n.work - n.blockWork : n.blockWork - n.paddingWork + n.setUpWork;
         const int64_t bound = whole ? n.allowance : beside ? n.besideAllowance : n.ownAllowance;
         Console_Debug()->Output("The %d scans, %lld markers and %lld bytes of a JPEG of %d x %d ask %lld units of work "
                                 "together, more than the %lld its %lld blocks allow: too much to load\n",

@@ -30,22 +30,27 @@ constexpr Weights kArithmetic = {7040, 116, 13, 0, 88, 8, 6};
 // What is not a block's coefficients is weighed at half a nanosecond a
 // unit: each weight is its item's cost, measured on the decoder where it
 // costs the most, over 0.5 ns. A file that spends what may be asked
-// beside its blocks' decoding on them (512 units a block, a strip's 352,
+// beside its blocks' decoding on them (512 units a block, a strip's 176,
 // and the floor) costs, measured, at most 3.4 usual decodes of its picture
 // (tiny ones against the floor, and strips, whose blocks decode in about
 // 0.15 us each), and with scans of its own filling the rest of its
 // allowance up to 4.5.
 //
 // A restart marker the decoder takes in a scan's data (its reading, the
-// entropy decoder's reset): 17 ns; where the marker reader discards bytes
-// before it (the entropy decoder's data cannot tell them from its own),
-// its warning and search too, with eight of them 1.7 times a restart's
-// time with its bytes.
-constexpr int64_t kRestartWork = 46;
+// entropy decoder's reset, the walk's run over it): 18 ns with its two
+// bytes; where the marker reader discards bytes before it (the entropy
+// decoder's data cannot tell them from its own), its warning and search
+// too, which its bytes ask: 36 ns with eight of them, 95 with 64. An
+// arithmetic decoder's restart resets its statistics besides.
+constexpr int64_t kRestartWork = 20;
+constexpr int64_t kArithmeticRestartWork = 46;
 // A scan's own set-up beside its blocks (the input controller's and the
 // entropy decoder's start, the walk's and the decoder's count of it), and
 // each row of MCUs it passes through (the coefficient controller's call for
 // it, 9 ns): measured on scans of one block, and of pictures one block wide.
+// The set-up, with the tables the scan builds, counts with its blocks'
+// decoding too: a strip's scans that code nothing cost their set-up more
+// than their blocks (an AC scan of 128 blocks that codes none, 1.4 us).
 constexpr int64_t kScanWork = 104;
 constexpr int64_t kRowWork = 18;
 // The frame's rows of MCUs are allowed those of a usual encoder's scans:
@@ -257,11 +262,12 @@ int64_t AllowanceOf(const Shape& s, Allowed what) {
     // its data tells how many coefficients it codes.
     int64_t perLine = perBlock;
     if (!arithmetic)
-        perLine = what == Allowed::kBeside    ? kJpegLineBesideWorkPerBlock
+        perLine = what == Allowed::kBeside    ? (s.arithmetic ? kJpegArithmeticLineBesideWorkPerBlock : kJpegLineBesideWorkPerBlock)
                   : what == Allowed::kOwnBlocks ? (s.progressive ? kJpegLineProgressiveBlocksWorkPerBlock
                                                                  : kHuffman.sequential)
-                                                : (s.progressive ? kJpegLineProgressiveWorkPerBlock
-                                                                 : kJpegLineWorkPerBlock);
+                                                : (!s.progressive ? kJpegLineWorkPerBlock
+                                                   : s.width == 1 ? kJpegColumnProgressiveWorkPerBlock
+                                                                  : kJpegLineProgressiveWorkPerBlock);
     const int64_t padding = what != Allowed::kWhole ? 0
                             : arithmetic           ? kArithmetic.sequential
                             : s.progressive        ? kJpegProgressivePaddingWorkPerBlock
@@ -331,19 +337,19 @@ int64_t PaddingWork(const Shape& s, int count, const int* component, int64_t blo
     return blocks > 0 ? blocksWork / blocks * (blocks - own) : 0;
 }
 
-// A scan's work beside its blocks' decoding: its restarts, its set-up and
-// rows, and the marker that ends its data, which the marker reader finds
+// A scan's work beside its blocks' decoding: its restarts and rows, and
+// the marker that ends its data, which the marker reader finds
 // past any bytes after the last MCU's (no walk can tell them from the
 // data's own without decoding it).
 int64_t BesideBlocksWork(const Shape& s, int count, const int* component, unsigned restartInterval) {
     const int64_t mcus = Mcus(s, count, component);
     const int64_t restarts = restartInterval > 0 && mcus > 0 ? (mcus - 1) / restartInterval : 0;
-    return restarts * kRestartWork + kScanWork + kScanEndWork + FrameRows(s) * kRowWork;
+    return restarts * (s.arithmetic ? kArithmeticRestartWork : kRestartWork) + kScanEndWork + FrameRows(s) * kRowWork;
 }
 
 // A scan's own work: its blocks by its kind, and the rest beside them.
 int64_t ScanWork(const Shape& s, int count, const int* component, int ss, int se, int ah, unsigned restartInterval) {
-    return BlocksWork(s, count, component, ss, se, ah, kAllTheirBits) +
+    return BlocksWork(s, count, component, ss, se, ah, kAllTheirBits) + kScanWork +
            BesideBlocksWork(s, count, component, restartInterval);
 }
 
@@ -554,6 +560,7 @@ struct Walk {
     int64_t besideBound = 0;  // the most the work beside the blocks' decoding may be
     int64_t paddingWork = 0;  // of the blocks' decoding, the padding blocks'
     int64_t ownBound = 0;     // the most the own blocks' decoding may be
+    int64_t setUpWork = 0;    // of the work beside, the scans' set-up and tables, which that counts too
     JpegWalkLook look;
     int64_t nextLook = kLookBytes;
     JpegWalkEnd stop = JpegWalkEnd::kWhole;  // why a marker's search stopped
@@ -590,7 +597,7 @@ struct Walk {
         unreckoned = true;
     }
     bool Over() const {
-        return Work() > bound || Work() - blockWork > besideBound || blockWork - paddingWork > ownBound;
+        return Work() > bound || Work() - blockWork > besideBound || OwnWork() > ownBound;
     }
     void Start(int64_t theBound, int64_t theOwnBound, int64_t theBesideBound) {
         bound = theBound;
@@ -606,7 +613,7 @@ struct Walk {
         const int64_t work = Work();
         // (Bytes never take the own blocks' decoding past its bound: a scan's blocks may.)
         const int64_t room =
-            blockWork - paddingWork > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
+            OwnWork() > ownBound ? -1 : std::min(bound - work, besideBound - (work - blockWork));
         const int64_t most = kByteWork + kSearchedByteWork + std::max(kHuffmanFFWork, kArithmeticFFWork);
         const int64_t over = room < 0 ? in.read : (room > INT64_MAX / 4 ? INT64_MAX / 2 : in.read + room / most + 1);
         stopAt = std::min(over, nextLook);
@@ -619,6 +626,13 @@ struct Walk {
     void Add(int64_t work) {
         besideBytes = Sum(besideBytes, work);
         unreckoned = true;
+    }
+    // The own blocks' decoding, with the scans' set-up.
+    int64_t OwnWork() const { return Sum(blockWork - paddingWork, setUpWork); }
+    // A scan's set-up or a table it builds, beside its blocks.
+    void AddSetUp(int64_t work) {
+        setUpWork = Sum(setUpWork, work);
+        Add(work);
     }
     // A scan's blocks' decoding, beside its other work.
     void AddBlocks(int64_t work) {
@@ -721,6 +735,7 @@ struct Walk {
         out->work = Work();
         out->blockWork = blockWork;
         out->paddingWork = paddingWork;
+        out->setUpWork = setUpWork;
         return end;
     }
 };
@@ -756,8 +771,8 @@ bool ScanBegins(Walk& walk) {
         const int dc = walk.dcTable[i], ac = walk.acTable[i];
         if (needsDc && (dc >= kHuffTables || !UsableTable(walk.dc[dc], true))) return false;
         if (needsAc && (ac >= kHuffTables || !UsableTable(walk.ac[ac], false))) return false;
-        if (needsDc) walk.Add(BuildWork(walk.dc[dc], true));
-        if (needsAc) walk.Add(BuildWork(walk.ac[ac], false));
+        if (needsDc) walk.AddSetUp(BuildWork(walk.dc[dc], true));
+        if (needsAc) walk.AddSetUp(BuildWork(walk.ac[ac], false));
     }
     return true;
 }
@@ -1133,9 +1148,11 @@ JpegWalkEnd JpegCheckScans(const jpeg_decompress_struct& cinfo, const uint8_t* b
         // A scan: refused as too much work before the decoder would begin it.
         if (!ScanBegins(walk)) return walk.End(JpegWalkEnd::kDamaged);
         ++out->scans;
-        // Its blocks' decoding: the least it may ask, and once its data is
-        // read to the marker that ends it, what its bits can code.
+        // Its set-up, and its blocks' decoding: the least it may ask, and
+        // once its data is read to the marker that ends it, what its bits
+        // can code.
         const int64_t least = BlocksWork(walk.shape, walk.count, walk.component, walk.ss, walk.se, walk.ah, 0);
+        walk.AddSetUp(kScanWork);
         walk.AddBlocks(least);
         walk.paddingWork = Sum(walk.paddingWork, PaddingWork(walk.shape, walk.count, walk.component, least));
         walk.Add(BesideBlocksWork(walk.shape, walk.count, walk.component, walk.restartInterval));

@@ -1148,7 +1148,7 @@ int64_t WithItsBytes(int64_t beside, const Bytes& file) {
 // Within each of a JPEG's bounds: its whole work, its own blocks'
 // decoding (but its padding blocks'), and its work beside its blocks'.
 bool WithinItsBounds(const JpegScanCount& n) {
-    return n.work <= n.allowance && n.blockWork - n.paddingWork <= n.ownAllowance &&
+    return n.work <= n.allowance && n.blockWork - n.paddingWork + n.setUpWork <= n.ownAllowance &&
            n.work - n.blockWork <= n.besideAllowance;
 }
 
@@ -1225,7 +1225,8 @@ TEST(ImageDecoders, AJpegsScansAskAtMostTheWorkItsBlocksAllowOrItIsRefusedBefore
 }
 
 // A scan asks its own set-up beside its blocks, so a tiny picture's many
-// scans are counted: each its 104 units, 28 for the marker that ends its
+// scans are counted: each its 104 units (which its blocks' decoding
+// counts too, as it does its tables), 28 for the marker that ends its
 // data, 18 for each row of MCUs it passes through, 176 and 2 a code for
 // each Huffman table it builds (one for each of its components a DC scan
 // decodes, the AC table of an AC scan, none for a DC refinement), 44 for
@@ -1382,7 +1383,7 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
         {"empty comments", [&](int64_t n) { return BeforeEnd(tiny, kEmptyComment, n); }, 1, 50, 163, false},
         {"Huffman tables", [&](int64_t n) { return BeforeEnd(tiny, TinyHuffmanTables(16), n); }, 1, 1618, 5, false},
         {"quantisation tables", [&](int64_t n) { return BeforeEnd(tiny, WideQuantTables(16), n); }, 1, 2114, 3, false},
-        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 26, 327, false},
+        {"markers passed over in a scan's data", passedOver({0xFF, 0x02}), 16, 26, 329, false},
         {"TEM markers before the frame", [&](int64_t n) { return AfterStart(small, kTem, n); }, 64, 12, 725, true, 2},
         {"TEM markers between the scans of 64 x 64", [&](int64_t n) { return BeforeEnd(small, kTem, n); }, 64, 12,
          3289, false, 2},
@@ -1394,7 +1395,7 @@ TEST(ImageDecoders, MarkersTablesAndBytesBetweenScansAndBeforeTheFrameAskTheirWo
          48, 171, false, -28},
         {"a stray byte before each TEM before the frame", [&](int64_t n) { return AfterStart(small, strayTem, n); }, 64,
          44, 197, true},
-        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 56, 152,
+        {"a stray byte before each marker passed over in a scan's data", passedOver({0x00, 0xFF, 0x02}), 16, 56, 153,
          false, -28},
         {"comments of a byte, which the decoder skips", [&](int64_t n) { return BeforeEnd(tiny, kOneByteComment, n); },
          1, 55, 149, false},
@@ -1604,7 +1605,7 @@ TEST(ImageDecoders, APicturesPaddingBlocksAreAllowedWhatAUsualEncodersScansAskOf
          1, 1, 10, 7, 14644, 14196, 964, 0, 10},
         {"17 x 5, DC scans again",
          [&](int n) { return Progressive(17, 5, luma24, TimesOf(n, {{ScanKind::kDcFirst, 0, 0}, -1})); }, 17, 5, 20, 13,
-         21748, 17196, 1194, 0, 12},
+         21748, 17196, 1194, 0, 11},
         {"1 x 1, a stray byte before each TEM",
          [&](int n) { return BeforeEnd(Progressive(1, 1, luma24, {}), {0x00, 0xFF, 0x01}, n); }, 1, 1, 10, 7, 14644,
          14196, 44 - 6, -28, 181},
@@ -1692,14 +1693,15 @@ void ExpectTheMostLoad(std::initializer_list<TheMostThatLoad> units, const Image
 // encoder fills each of its blocks with copies of its one line, which it
 // codes in a few coefficients and its usual decode in a fraction of a
 // block's time. Beside each component's first block (1,680), its blocks
-// are allowed 752 each in a progressive frame (524 in a sequential one),
-// of which their own decoding may ask 440 (424, what a sequential scan
-// asks) and the work beside it 352; the padding, rows and floor as any
-// picture's. The most DNL segments (10 + 34 + 4 + 2 each, and 5 for the
-// skip of their two bytes), stray bytes before TEMs (10 + 3 + 3 + 28)
-// and DC refinements with a restart marker after every MCU and eight bytes
-// the decoder discards before each (its warning with the restart's 46)
-// that the least file of a strip takes load, and one more is refused
+// are allowed 600 each in a progressive frame (640 in a picture a pixel
+// wide; 524 in a sequential one), of which their own decoding may ask 440
+// (424, what a sequential scan asks) and the work beside it 176; the
+// padding, rows and floor as any picture's. The most DNL segments (10 + 34
+// + 4 + 2 each, and 5 for the skip of their two bytes), stray bytes before
+// TEMs (10 + 3 + 3 + 28) and DC refinements with a restart marker after
+// every MCU and eight bytes the decoder discards before each (the
+// restart's 20, its bytes' 2 + 2 and theirs 8 x 2) that the least file of
+// a strip takes load, and one more is refused
 // before any scan begins; a picture of 64 x 8, no strip, for comparison.
 TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
     using namespace jpeghand;
@@ -1713,12 +1715,12 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
         int64_t dnl, strays, restarts;  // the most of each that load
     };
     const Shape shapes[] = {
-        {"grey, 4096 x 1", 4096, 1, &grey, 395108, 235676, 189540, 3428, 4285, 4},
-        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 880292, 463436, 370084, 6685, 8358, 13},
-        {"4:4:4, 4096 x 1", 4096, 1, &full, 1167012, 688716, 550308, 9971, 12465, 14},
-        {"grey, 1 x 4096", 1, 4096, &grey, 560672, 401240, 355104, 6271, 7839, 6},
+        {"grey, 4096 x 1", 4096, 1, &grey, 317436, 235676, 99604, 1793, 2241, 3},
+        {"luma sampled 2 x 4, 4096 x 1", 4096, 1, &luma24, 725100, 463436, 190388, 3418, 4274, 12},
+        {"4:4:4, 4096 x 1", 4096, 1, &full, 933996, 688716, 280500, 5066, 6333, 11},
+        {"grey, 1 x 4096", 1, 4096, &grey, 503440, 401240, 265168, 4636, 5795, 7},
         // No strip: its eight blocks are allowed 1,680 each, 512 beside their decoding.
-        {"grey, 64 x 8", 64, 8, &grey, 22596, 22596, 13252, 227, 285, 17},
+        {"grey, 64 x 8", 64, 8, &grey, 22596, 22596, 13252, 227, 285, 23},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -1738,7 +1740,7 @@ TEST(ImageDecoders, AStripsBlocksAreAllowedWhatLibjpegsOwnFilesOfAStripAsk) {
 // A picture one line of samples past its whole blocks (4096 x 9: one row
 // of blocks of its eight rows, one of its last row alone) has its last row
 // or column of blocks allowed what a strip's blocks are of their own
-// decoding (440 each in a progressive frame) and beside it (352): a usual
+// decoding (440 each in a progressive frame) and beside it (176): a usual
 // encoder fills each with copies of that line, which it codes in a few
 // coefficients; of the whole work, which the bits of a usual encoder's
 // data of them ask as much as a whole block's, a block's whole (1,680). A
@@ -1759,10 +1761,10 @@ TEST(ImageDecoders, APicturesBlocksOfOneLinePastItsWholeBlocksAreAllowedWhatAStr
         int64_t refinements, dnl;  // the most of each that load
     };
     const Shape shapes[] = {
-        {"grey, 4096 x 9", 4096, 9, &grey, 1729800, 1094920, 451848, 35, 8192},
-        {"4:4:4, 4096 x 9", 4096, 9, &full, 5170440, 3265800, 1336584, 105, 24253},
-        {"grey, 9 x 4096", 9, 4096, &grey, 1895040, 1260160, 617088, 46, 11030},
-        {"4:2:0, 4096 x 17", 4096, 17, &yuv, 4343048, 3040520, 1156360, 72, 20976},
+        {"grey, 4096 x 9", 4096, 9, &grey, 1729800, 1094920, 361736, 34, 6554},
+        {"4:4:4, 4096 x 9", 4096, 9, &full, 5170440, 3265800, 1066248, 103, 19338},
+        {"grey, 9 x 4096", 9, 4096, &grey, 1895040, 1260160, 526976, 45, 9391},
+        {"4:2:0, 4096 x 17", 4096, 17, &yuv, 4343048, 3040520, 976136, 71, 17699},
         // No block of one line: the whole work bounds the refinements.
         {"grey, 4096 x 10", 4096, 10, &grey, 1729800, 1729800, 533768, 70, 9682},
     };
