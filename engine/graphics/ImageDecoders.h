@@ -78,7 +78,7 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // frame's MCUs and the floor beside, as little as libjpeg's own files let
 // them be: a Huffman-coded frame's (libjpeg's densest, a picture 16 high of
 // noise at quality 100 in progressive scans with a restart after every
-// block, asks 1,658 a block); a strip's, a picture a pixel high or wide,
+// block, asks 1,502 a block); a strip's, a picture a pixel high or wide,
 // or a component a sample high, whose usual encoder fills each block with
 // copies of its line (but each component's first block), a progressive
 // frame's (a picture a pixel wide the more: each of its blocks stands in
