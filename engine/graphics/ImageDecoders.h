@@ -82,23 +82,24 @@ void ImageDecode_SetProgressHook(void (*hook)());
 // or a component a sample high, whose usual encoder fills each block with
 // copies of its line (but each component's first block), a progressive
 // frame's (a picture a pixel wide the more: each of its blocks stands in
-// a row of MCUs of its own) and a sequential one's; an arithmetic-coded frame's, whose
-// decoder takes up to about seventeen times as long on a block, a
-// sequential one's and a progressive one's. Of it, the decoding of the
-// picture's own blocks, with each scan's set-up and the tables it builds
-// (which count beside them too), may ask what they allow without the padding (a strip's blocks, and those
-// of a component's last row or column that hold one line of samples past
-// its whole blocks, a progressive frame's or what a sequential scan asks),
-// and the work beside the blocks' decoding what each own block may ask
-// beside its decoding (a strip's or such a line's block what libjpeg's
-// markers, bytes and restarts of one ask, an arithmetic-coded frame's the
-// more: its restarts reset its statistics) and the rows, with a floor of
-// its own in an arithmetic-coded frame (its decoder builds no Huffman
-// tables). The floor is the small fixed cost any file
-// may have beside its blocks (its tables, its scans' set-up, its markers):
-// libjpeg's own tiny files of four components in progressive scans ask up
-// to 99% of it with their blocks and rows. What comes before the frame,
-// where no size is known yet, may ask at most the floor.
+// a row of MCUs of its own) and a sequential one's; an arithmetic-coded
+// frame's, whose decoder takes up to about seventeen times as long on a
+// block, a sequential one's and a progressive one's. Of it, the decoding
+// of the picture's own blocks, with each scan's set-up and the tables it
+// builds (which count beside them too), may ask what they allow without
+// the padding (a strip's blocks, and those of a component's last row or
+// column that hold one line of samples past its whole blocks, a
+// progressive frame's or what a sequential scan asks), and the work beside
+// the blocks' decoding what each own block may ask beside its decoding (a
+// strip's or such a line's block what libjpeg's markers, bytes and
+// restarts of one ask, an arithmetic-coded frame's the more: its restarts
+// reset its statistics) and the rows, with a floor of its own in an
+// arithmetic-coded frame (its decoder builds no Huffman tables). The floor
+// is the small fixed cost any file may have beside its blocks (its tables,
+// its scans' set-up, its markers): libjpeg's own tiny files of four
+// components in progressive scans ask up to 99% of it with their blocks
+// and rows. What comes before the frame, where no size is known yet, may
+// ask at most the floor.
 inline constexpr int64_t kJpegWorkPerBlock = 1680;
 inline constexpr int64_t kJpegBesideWorkPerBlock = 512;
 inline constexpr int64_t kJpegLineWorkPerBlock = 524;
@@ -126,7 +127,7 @@ struct JpegScanCount {
     int64_t besideAllowance;  // what the work beside that may ask: the allowance at the Huffman-coded rate
     int64_t paddingWork;    // of the blocks' decoding, the padding blocks'
     int64_t ownAllowance;   // what the blocks' decoding but that may ask: the allowance but the padding's
-    int64_t setUpWork;      // of the work beside the blocks' decoding, the scans' set-up and tables, which the own counts too
+    int64_t setUpWork;      // of the work beside them, the scans' set-up and tables, which the own counts too
     bool beforeFrame;       // the work passed the floor before the frame: no size was known
 };
 // The admission's answer for an image of that size (kNone without one);

@@ -262,7 +262,8 @@ int64_t AllowanceOf(const Shape& s, Allowed what) {
     // its data tells how many coefficients it codes.
     int64_t perLine = perBlock;
     if (!arithmetic)
-        perLine = what == Allowed::kBeside    ? (s.arithmetic ? kJpegArithmeticLineBesideWorkPerBlock : kJpegLineBesideWorkPerBlock)
+        perLine = what == Allowed::kBeside    ? (s.arithmetic ? kJpegArithmeticLineBesideWorkPerBlock
+                                                              : kJpegLineBesideWorkPerBlock)
                   : what == Allowed::kOwnBlocks ? (s.progressive ? kJpegLineProgressiveBlocksWorkPerBlock
                                                                  : kHuffman.sequential)
                                                 : (!s.progressive ? kJpegLineWorkPerBlock
