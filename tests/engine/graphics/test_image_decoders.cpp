@@ -1953,31 +1953,40 @@ TEST(ImageDecoders, AnArithmeticCodedFrameMayAskWhatLibjpegsOwnArithmeticScansAs
 // work and the allowance (a 1 x 1 picture with ten AC scans again), or where
 // the work beside its blocks' decoding passed what that may ask, that work
 // and that bound (a 1 x 1 picture with 683 TEMs between its scans, and an
-// arithmetic-coded one with 669 fill bytes after its data).
+// arithmetic-coded one with 669 fill bytes after its data), or where its own
+// blocks' decoding with its scans' set-up did (a picture 4096 x 9 with 35
+// refinements of one coefficient, one more than it takes).
 TEST(ImageDecoders, ARefusalsConsoleLineNamesTheWorkThatPassedItsBound) {
     using namespace jpeghand;
+    const std::vector<HandSampling> grey = {{1, 1}};
     const struct {
         const char* what;
         Bytes file;
+        int width, height;
         const char* line;
     } cases[] = {
-        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 669),
+        {"beside an arithmetic-coded frame's blocks", BeforeEnd(ArithmeticOnePixel(), kFill, 669), 1, 1,
          "The 1 scans, 5 markers and 767 bytes of a JPEG of 1 x 1 ask 4424 units of work together, more than the "
          "4420 its 1 blocks allow: too much to load\n"},
-        {"beside a Huffman-coded frame's blocks", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 683),
+        {"beside a Huffman-coded frame's blocks", BeforeEnd(GreyProgressive(1, 1, {}), kTem, 683), 1, 1,
          "The 2 scans, 692 markers and 1568 bytes of a JPEG of 1 x 1 ask 9671 units of work together, more than the "
          "9668 its 1 blocks allow: too much to load\n"},
-        {"the whole", GreyProgressive(1, 1, Times(10, {ScanKind::kAcFirst, 1, 63})),
+        {"the whole", GreyProgressive(1, 1, Times(10, {ScanKind::kAcFirst, 1, 63})), 1, 1,
          "The 12 scans, 18 markers and 524 bytes of a JPEG of 1 x 1 ask 10918 units of work together, more than the "
          "10836 its 1 blocks allow: too much to load\n"},
+        {"its own blocks' decoding",
+         Progressive(4096, 9, grey, TimesOf(35, HandScanOf{{ScanKind::kAcRefine, 5, 5}, 0})), 4096, 9,
+         "The 37 scans, 44 markers and 29538 bytes of a JPEG of 4096 x 9 ask 1095948 units of work together, more "
+         "than the 1094920 its 1024 blocks allow: too much to load\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         consoletest::CaptureConsole debug;
         tagIConsole* previous = Console_SetDebug(&debug);
         ImageLoadResult result;
-        result.image = JPEG_DecodeWithin(c.file.data(), static_cast<int32_t>(c.file.size()), Limits(1, 1, 1));
-        ImageLoad_Report(result, Limits(1, 1, 1));
+        const ImageDecodeLimits limits = Limits(c.width, c.height, int64_t{c.width} * c.height);
+        result.image = JPEG_DecodeWithin(c.file.data(), static_cast<int32_t>(c.file.size()), limits);
+        ImageLoad_Report(result, limits);
         Console_SetDebug(previous);
         EXPECT_TRUE(result.image.scansTooLarge);
         EXPECT_EQ(debug.text, c.line);
