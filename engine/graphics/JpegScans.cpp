@@ -421,6 +421,17 @@ bool UsableTable(const HuffTable& t, bool dc) {
     return true;
 }
 
+// The first byte FF from `p` on, before `end` (`end` when there is none):
+// the first `byHand` bytes looked at one by one, so that a short run costs
+// no call.
+size_t NextFF(const uint8_t* bytes, size_t p, size_t end, size_t byHand) {
+    const size_t near = std::min(end, p + byHand);
+    while (p < near && bytes[p] != 0xFF) ++p;
+    if (p < near || p == end) return p;
+    const void* ff = std::memchr(bytes + p, 0xFF, end - p);
+    return ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes) : end;
+}
+
 // The bytes as the decoder's source hands them over: the file's, then an
 // end-of-image marker at each ask for more (two bytes each time); and the
 // bytes read of them.
@@ -489,15 +500,8 @@ struct Stream {
                         const size_t from = p;
                         while (p + 1 < end && bytes[p] == 0xFF && bytes[p + 1] == 0) p += 2;
                         ffs += static_cast<int64_t>(p - from) / 2;
-                        if (p < end && bytes[p] != 0xFF) {
-                            // A few by hand: a stray byte or two costs no call.
-                            const size_t near = std::min(end, p + 8);
-                            while (p < near && bytes[p] != 0xFF) ++p;
-                            if (p == near && p < end) {
-                                const void* ff = std::memchr(bytes + p, 0xFF, end - p);
-                                p = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes) : end;
-                            }
-                        }
+                        // A stray byte or two costs no call.
+                        p = NextFF(bytes, p, end, 8);
                         if (p != from) discarded = true;
                         if (p == end) break;
                         ++p;
@@ -693,15 +697,8 @@ struct Walk {
         int64_t run = 0, ffs = 0, takenFfs = 0;
         int next = *expected;
         while (run < most) {
-            // An interval's data is often a few bytes: those by hand.
-            size_t q = p;
-            const size_t near = std::min(limit, p + 32);
-            while (q < near && bytes[q] != 0xFF) ++q;
-            if (q == near) {
-                const void* ff = std::memchr(bytes + q, 0xFF, limit - q);
-                if (!ff) break;
-                q = static_cast<size_t>(static_cast<const uint8_t*>(ff) - bytes);
-            }
+            // An interval's data is often a few bytes.
+            const size_t q = NextFF(bytes, p, limit, 32);
             if (q + 1 >= limit) break;
             const uint8_t code = bytes[q + 1];
             p = q + 2;
